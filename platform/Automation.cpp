@@ -1,0 +1,457 @@
+// The automation server (class factory and per-client objects as one virtual object subtree) and the
+// dispatch driver that calls a peer back.
+#include "platform/Automation.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QEventLoop>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+const char* const kErrTypeMismatch = "Tobrin.Error.TypeMismatch";
+const char* const kErrUnknownMethod = "Tobrin.Error.UnknownMethod";
+const char* const kErrUnknownDispId = "Tobrin.Error.UnknownDispId";
+const char* const kErrAccessDenied = "Tobrin.Error.AccessDenied";
+const char* const kErrUnknownObject = "Tobrin.Error.UnknownObject";
+const char* const kErrException = "Tobrin.Error.Exception";
+
+char Signature(DispArg a) {
+    switch (a) {
+    case DispArg::Bool:
+        return 'b';
+    case DispArg::Short:
+        return 'n';
+    case DispArg::Double:
+        return 'd';
+    case DispArg::String:
+        return 'v';
+    case DispArg::Dispatch:
+        return 'o';
+    }
+    return '?';
+}
+
+bool IsInteger(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QVariant Unwrap(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<QDBusVariant>())
+        return v.value<QDBusVariant>().variant();
+    return v;
+}
+
+// Converts one argument to the kind the method takes.  `strict` (a call by name) requires the exact
+// D-Bus type; a call through Invoke converts as the platform's variant coercion would.
+bool Convert(const QVariant& raw, DispArg kind, bool strict, QVariant* out) {
+    QVariant v = Unwrap(raw);
+    const int t = v.metaType().id();
+    switch (kind) {
+    case DispArg::Bool:
+        if (t == QMetaType::Bool) {
+            *out = v.toBool();
+            return true;
+        }
+        if (!strict && IsInteger(v)) {
+            *out = v.toLongLong() != 0;
+            return true;
+        }
+        return false;
+    case DispArg::Short: {
+        if (t == QMetaType::Short) {
+            *out = static_cast<int>(v.value<short>());
+            return true;
+        }
+        if (strict || !IsInteger(v))
+            return false;
+        long long n = v.toLongLong();
+        if (n < std::numeric_limits<short>::min() || n > std::numeric_limits<short>::max())
+            return false;
+        *out = static_cast<int>(n);
+        return true;
+    }
+    case DispArg::Double: {
+        if (t != QMetaType::Double && (strict || !IsInteger(v)))
+            return false;
+        double d = v.toDouble();
+        if (!std::isfinite(d))
+            return false;
+        *out = d;
+        return true;
+    }
+    case DispArg::String: {
+        QString s;
+        if (!VariantToString(v, &s))
+            return false;
+        *out = s;
+        return true;
+    }
+    case DispArg::Dispatch:
+        if (v.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
+            *out = v.value<QDBusObjectPath>().path();
+            return true;
+        }
+        if (!strict && t == QMetaType::QString && QDBusObjectPath(v.toString()).path() == v.toString() &&
+            v.toString().startsWith('/')) {
+            *out = v.toString();
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+QVariantList DemarshalVariantArray(const QVariant& v, bool* ok) {
+    QVariantList list;
+    *ok = true;
+    if (v.metaType() == QMetaType::fromType<QDBusArgument>()) {
+        const QDBusArgument arg = v.value<QDBusArgument>();
+        if (arg.currentType() != QDBusArgument::ArrayType) {
+            *ok = false;
+            return list;
+        }
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            QDBusVariant item;
+            arg >> item;
+            list.push_back(item.variant());
+        }
+        arg.endArray();
+        return list;
+    }
+    if (v.metaType().id() == QMetaType::QVariantList)
+        return v.toList();
+    *ok = false;
+    return list;
+}
+} // namespace
+
+bool VariantToString(const QVariant& raw, QString* out) {
+    QVariant v = Unwrap(raw);
+    switch (v.metaType().id()) {
+    case QMetaType::QString:
+        *out = v.toString();
+        return true;
+    case QMetaType::Bool:
+        *out = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return true;
+    case QMetaType::Double: {
+        double d = v.toDouble();
+        if (!std::isfinite(d))
+            return false;
+        *out = QString::number(d, 'g', 15);
+        return true;
+    }
+    default:
+        if (IsInteger(v)) {
+            *out = QString::number(v.toLongLong());
+            return true;
+        }
+        return false;
+    }
+}
+
+// The virtual object that receives every call to the factory path and the paths below it.
+class CAutomationServer::Node : public QDBusVirtualObject {
+public:
+    explicit Node(CAutomationServer* server) : m_server(server) {}
+    QString introspect(const QString& path) const override { return m_server->Introspect(path); }
+    bool handleMessage(const QDBusMessage& msg, const QDBusConnection&) override {
+        return m_server->HandleMessage(msg);
+    }
+
+private:
+    CAutomationServer* m_server;
+};
+
+CAutomationServer::CAutomationServer(QDBusConnection bus, QString busName, QString factoryPath,
+                                     QString objectInterface, std::vector<CDispatchMethod> methods,
+                                     std::function<std::unique_ptr<CObject>()> create)
+    : m_bus(std::move(bus)), m_busName(std::move(busName)), m_factoryPath(std::move(factoryPath)),
+      m_interface(std::move(objectInterface)), m_methods(std::move(methods)), m_create(std::move(create)) {}
+
+CAutomationServer::~CAutomationServer() { Revoke(); }
+
+bool CAutomationServer::Register() {
+    if (m_registered)
+        return true;
+    if (!m_bus.isConnected())
+        return false;
+    m_node = std::make_unique<Node>(this);
+    if (!m_bus.registerVirtualObject(m_factoryPath, m_node.get(), QDBusConnection::SubPath)) {
+        m_node.reset();
+        return false;
+    }
+    if (!m_bus.registerService(m_busName)) {
+        m_bus.unregisterObject(m_factoryPath, QDBusConnection::UnregisterTree);
+        m_node.reset();
+        return false;
+    }
+    m_watcher = new QDBusServiceWatcher(QString(), m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &CAutomationServer::OwnerLeft);
+    m_registered = true;
+    return true;
+}
+
+void CAutomationServer::Revoke() {
+    if (!m_registered)
+        return;
+    m_bus.unregisterObject(m_factoryPath, QDBusConnection::UnregisterTree);
+    m_bus.unregisterService(m_busName);
+    delete m_watcher;
+    m_watcher = nullptr;
+    m_objects.clear();
+    m_node.reset();
+    m_registered = false;
+}
+
+void CAutomationServer::OwnerLeft(const QString& owner) {
+    for (auto it = m_objects.begin(); it != m_objects.end();)
+        it = (it->second.owner == owner) ? m_objects.erase(it) : std::next(it);
+    m_watcher->removeWatchedService(owner);
+}
+
+const CDispatchMethod* CAutomationServer::FindByName(const QString& name) const {
+    for (const auto& m : m_methods)
+        if (name == QLatin1String(m.name))
+            return &m;
+    return nullptr;
+}
+
+const CDispatchMethod* CAutomationServer::FindById(int dispid) const {
+    for (const auto& m : m_methods)
+        if (m.dispid == dispid)
+            return &m;
+    return nullptr;
+}
+
+bool CAutomationServer::HandleMessage(const QDBusMessage& msg) {
+    if (msg.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    const QString path = msg.path();
+    if (path == m_factoryPath) {
+        HandleFactory(msg);
+        return true;
+    }
+    const QString prefix = m_factoryPath + '/';
+    bool ok = false;
+    int id = path.startsWith(prefix) ? path.mid(prefix.size()).toInt(&ok) : 0;
+    if (!ok || !m_objects.count(id)) {
+        m_bus.send(msg.createErrorReply(kErrUnknownObject, "no such automation object"));
+        return true;
+    }
+    HandleObject(msg, id);
+    return true;
+}
+
+void CAutomationServer::HandleFactory(const QDBusMessage& msg) {
+    if (msg.member() != QLatin1String("CreateInstance") || !msg.signature().isEmpty() ||
+        (!msg.interface().isEmpty() && msg.interface() != QLatin1String(kFactoryInterface))) {
+        m_bus.send(msg.createErrorReply(kErrUnknownMethod, "unknown method " + msg.member()));
+        return;
+    }
+    int id = m_nextId++;
+    m_objects[id] = Instance{msg.service(), m_create()};
+    m_watcher->addWatchedService(msg.service());
+    m_bus.send(msg.createReply(QVariant::fromValue(QDBusObjectPath(m_factoryPath + '/' + QString::number(id)))));
+}
+
+void CAutomationServer::HandleObject(const QDBusMessage& msg, int id) {
+    Instance& inst = m_objects[id];
+    if (msg.service() != inst.owner) {
+        // Each client talks to its own object only.
+        m_bus.send(msg.createErrorReply(kErrAccessDenied, "this automation object belongs to another client"));
+        return;
+    }
+    if (!msg.interface().isEmpty() && msg.interface() != m_interface) {
+        m_bus.send(msg.createErrorReply(kErrUnknownMethod, "unknown interface " + msg.interface()));
+        return;
+    }
+    const QString member = msg.member();
+    if (member == QLatin1String("Release") && msg.signature().isEmpty()) {
+        m_bus.send(msg.createReply());
+        m_objects.erase(id);
+        return;
+    }
+    const QVariantList in = msg.arguments();
+    if (member == QLatin1String("Invoke")) {
+        bool ok = msg.signature() == QLatin1String("iav");
+        const CDispatchMethod* m = ok ? FindById(in[0].toInt()) : nullptr;
+        if (!ok) {
+            m_bus.send(msg.createErrorReply(kErrTypeMismatch, "Invoke takes (i dispid, av args)"));
+            return;
+        }
+        if (!m) {
+            m_bus.send(msg.createErrorReply(kErrUnknownDispId, "unknown dispatch id"));
+            return;
+        }
+        QVariantList raw = DemarshalVariantArray(in[1], &ok);
+        std::vector<QVariant> args(m->args.size());
+        ok = ok && raw.size() == static_cast<qsizetype>(m->args.size());
+        for (size_t i = 0; ok && i < args.size(); ++i)
+            ok = Convert(raw[static_cast<qsizetype>(i)], m->args[i], false, &args[i]);
+        if (!ok) {
+            m_bus.send(msg.createErrorReply(kErrTypeMismatch, QString("bad arguments for ") + m->name));
+            return;
+        }
+        Dispatch(msg, inst, *m, std::move(args));
+        return;
+    }
+    const CDispatchMethod* m = FindByName(member);
+    if (!m) {
+        m_bus.send(msg.createErrorReply(kErrUnknownMethod, "unknown method " + member));
+        return;
+    }
+    QString sig;
+    for (DispArg a : m->args)
+        sig += Signature(a);
+    bool ok = msg.signature() == sig;
+    std::vector<QVariant> args(m->args.size());
+    for (size_t i = 0; ok && i < args.size(); ++i)
+        ok = Convert(in[static_cast<qsizetype>(i)], m->args[i], true, &args[i]);
+    if (!ok) {
+        m_bus.send(msg.createErrorReply(kErrTypeMismatch, QString("bad arguments for ") + m->name));
+        return;
+    }
+    Dispatch(msg, inst, *m, std::move(args));
+}
+
+void CAutomationServer::Dispatch(const QDBusMessage& msg, Instance& inst, const CDispatchMethod& m,
+                                 std::vector<QVariant> args) {
+    const bool viaInvoke = msg.member() == QLatin1String("Invoke");
+    auto reply = [&](const QVariant& result) {
+        if (viaInvoke) {
+            // A void method answers Invoke with the boolean false: a D-Bus variant cannot be empty.
+            QVariant r = m.result == DispResult::Void ? QVariant(false) : result;
+            m_bus.send(msg.createReply(QVariant::fromValue(QDBusVariant(r))));
+        } else if (m.result == DispResult::Void) {
+            m_bus.send(msg.createReply());
+        } else {
+            m_bus.send(msg.createReply(QVariant(result.toBool())));
+        }
+    };
+    CDispatchCall call{inst.object.get(), inst.owner, std::move(args)};
+    if (m.replyFirst) {
+        reply(QVariant(false));
+        try {
+            m.run(call);
+        } catch (const CException& e) {
+            qWarning("automation method %s failed after its reply: %s", m.name, e.what());
+        }
+        return;
+    }
+    try {
+        QVariant result = m.run(call);
+        reply(result);
+    } catch (const CException& e) {
+        m_bus.send(msg.createErrorReply(kErrException, QString::fromUtf8(e.what())));
+    }
+}
+
+QString CAutomationServer::Introspect(const QString& path) const {
+    if (path == m_factoryPath)
+        return QString("<interface name=\"%1\"><method name=\"CreateInstance\">"
+                       "<arg type=\"o\" direction=\"out\"/></method></interface>")
+            .arg(kFactoryInterface);
+    QString xml = QString("<interface name=\"%1\">").arg(m_interface);
+    for (const auto& m : m_methods) {
+        xml += QString("<method name=\"%1\">").arg(m.name);
+        for (DispArg a : m.args)
+            xml += QString("<arg type=\"%1\" direction=\"in\"/>").arg(Signature(a));
+        if (m.result == DispResult::Bool)
+            xml += "<arg type=\"b\" direction=\"out\"/>";
+        xml += "</method>";
+    }
+    xml += "<method name=\"Invoke\"><arg type=\"i\" direction=\"in\"/><arg type=\"av\" direction=\"in\"/>"
+           "<arg type=\"v\" direction=\"out\"/></method><method name=\"Release\"/></interface>";
+    return xml;
+}
+
+COleDispatchDriver::~COleDispatchDriver() { ReleaseDispatch(); }
+
+void COleDispatchDriver::AttachDispatch(const QDBusConnection& bus, const QString& service, const QString& path) {
+    ReleaseDispatch();
+    m_bus = bus;
+    m_service = service;
+    m_path = path;
+    m_attached = true;
+    m_watcher = new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        ReleaseDispatch();
+        emit Detached();
+    });
+}
+
+void COleDispatchDriver::ReleaseDispatch() {
+    m_attached = false;
+    m_service.clear();
+    m_path.clear();
+    if (m_watcher) {
+        m_watcher->deleteLater();
+        m_watcher = nullptr;
+    }
+}
+
+QVariant COleDispatchDriver::InvokeHelper(int dispid, bool propertyGet, const QVariantList& args) {
+    if (!m_attached)
+        throw COleDispatchException("no dispatch interface attached");
+    QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, kInterface, "Invoke");
+    call.setArguments({QVariant(dispid), QVariant(propertyGet), QVariant(args)});
+    QDBusPendingCall pending = m_bus.asyncCall(call, m_timeoutMs);
+    if (!pending.isFinished()) {
+        // Keep serving the bus (the peer may call us before it answers) but take no user input.
+        QDBusPendingCallWatcher watcher(pending);
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        if (!pending.isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    QDBusMessage reply = pending.reply();
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        throw COleDispatchException((reply.errorName() + ": " + reply.errorMessage()).toStdString());
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        throw COleDispatchException("no reply from the dispatch interface");
+    const QVariantList out = reply.arguments();
+    return out.isEmpty() ? QVariant() : Unwrap(out[0]);
+}
+
+bool RegisterBusActivation(const QString& busName, const QString& exec) {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return false;
+    QString dir = base + "/dbus-1/services";
+    if (!QDir().mkpath(dir))
+        return false;
+    QSaveFile file(dir + '/' + busName + ".service");
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QString quoted = exec;
+    quoted.replace('\\', "\\\\").replace('"', "\\\"");
+    QByteArray text = QString("[D-BUS Service]\nName=%1\nExec=\"%2\" -Embedding\n").arg(busName, quoted).toUtf8();
+    return file.write(text) == text.size() && file.commit();
+}

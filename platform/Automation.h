@@ -1,0 +1,147 @@
+#pragma once
+// The automation link on the user's D-Bus session bus: the server side that lets a controller program
+// create one automation object per client and call its methods (by name or by dispatch id through
+// Invoke), and the client side, COleDispatchDriver, that calls the controller back by dispatch id.
+//
+// Server: the program owns a bus name; its class factory object answers CreateInstance() -> o with a
+// new object below the factory's path for the calling client.  An object answers only its own client
+// and is deleted when that client calls Release() or leaves the bus.  Arguments are checked before a
+// method runs (types, finite doubles, variants that convert to a string); a bad call gets an error
+// reply and changes nothing.  A method marked to reply first answers its caller before it runs, so a
+// message box or dialog it shows cannot make the caller's call time out.
+//
+// Client: calls keep the event loop running while they wait (the controller may call us before it
+// answers us) but take no user input, and end in COleDispatchException after a time-out.  When the
+// attached peer leaves the bus the driver detaches itself.
+
+#include "platform/Exceptions.h"
+#include "platform/Object.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QDBusMessage;
+class QDBusServiceWatcher;
+
+// A failed dispatch call: the peer's error, a transport failure or a time-out.
+class COleDispatchException : public CException {
+public:
+    explicit COleDispatchException(const std::string& description) : CException(description) {}
+};
+
+// Converts an automation variant to a string as the platform's variant conversion does: strings as
+// they are, numbers and booleans in their C-locale text.  False for anything else.
+bool VariantToString(const QVariant& v, QString* out);
+
+// The kinds of arguments a dispatch method takes, with the D-Bus types they travel in.
+enum class DispArg {
+    Bool,      // b
+    Short,     // n
+    Double,    // d, refused unless finite
+    String,    // v, a VARIANT that must convert to a string; the method receives a QString
+    Dispatch,  // o, an object path on the calling connection; the method receives the path as a QString
+};
+
+enum class DispResult { Void, Bool };
+
+struct CDispatchCall {
+    CObject* object;          // the client's automation object
+    QString caller;           // the client's unique bus name
+    std::vector<QVariant> args;
+};
+
+struct CDispatchMethod {
+    int dispid;
+    const char* name;
+    std::vector<DispArg> args;
+    DispResult result;
+    bool replyFirst;  // answer the caller before running (the method may show modal UI)
+    std::function<QVariant(const CDispatchCall&)> run;
+};
+
+class CAutomationServer : public QObject {
+    Q_OBJECT
+public:
+    CAutomationServer(QDBusConnection bus, QString busName, QString factoryPath, QString objectInterface,
+                      std::vector<CDispatchMethod> methods, std::function<std::unique_ptr<CObject>()> create);
+    ~CAutomationServer() override;
+
+    // Owns the bus name and exports the factory; false when there is no bus or the name is taken.
+    bool Register();
+    void Revoke();
+    int ObjectCount() const { return static_cast<int>(m_objects.size()); }
+    const QDBusConnection& Bus() const { return m_bus; }
+
+    static constexpr const char* kFactoryInterface = "Tobrin.ClassFactory";
+
+private:
+    class Node;
+    struct Instance {
+        QString owner;
+        std::unique_ptr<CObject> object;
+    };
+    bool HandleMessage(const QDBusMessage& msg);
+    void HandleFactory(const QDBusMessage& msg);
+    void HandleObject(const QDBusMessage& msg, int id);
+    void Dispatch(const QDBusMessage& msg, Instance& inst, const CDispatchMethod& m,
+                  std::vector<QVariant> args);
+    QString Introspect(const QString& path) const;
+    void OwnerLeft(const QString& owner);
+    const CDispatchMethod* FindByName(const QString& name) const;
+    const CDispatchMethod* FindById(int dispid) const;
+
+    QDBusConnection m_bus;
+    QString m_busName, m_factoryPath, m_interface;
+    std::vector<CDispatchMethod> m_methods;
+    std::function<std::unique_ptr<CObject>()> m_create;
+    std::unique_ptr<Node> m_node;
+    QDBusServiceWatcher* m_watcher = nullptr;
+    std::map<int, Instance> m_objects;
+    int m_nextId = 1;
+    bool m_registered = false;
+};
+
+// The client of a peer's dispatch interface, "Tobrin.CmmController" with
+// Invoke(i dispid, b propertyGet, av args) -> v.
+class COleDispatchDriver : public QObject {
+    Q_OBJECT
+public:
+    COleDispatchDriver() = default;
+    ~COleDispatchDriver() override;
+
+    void AttachDispatch(const QDBusConnection& bus, const QString& service, const QString& path);
+    void ReleaseDispatch();
+    bool IsAttached() const { return m_attached; }
+    const QString& Service() const { return m_service; }
+
+    // Calls the peer; raises COleDispatchException when it fails, fails to answer within the
+    // time-out, or is not attached (callers test IsAttached first).
+    QVariant InvokeHelper(int dispid, bool propertyGet, const QVariantList& args);
+    void SetTimeout(int ms) { m_timeoutMs = ms; }
+
+    static constexpr const char* kInterface = "Tobrin.CmmController";
+    // Long enough for a controller dialog that the call opens; the window stays live meanwhile.
+    static constexpr int kDefaultTimeoutMs = 120000;
+
+signals:
+    // The attached peer left the bus; the driver has detached.
+    void Detached();
+
+private:
+    QDBusConnection m_bus{QString()};
+    QString m_service, m_path;
+    bool m_attached = false;
+    QDBusServiceWatcher* m_watcher = nullptr;
+    int m_timeoutMs = kDefaultTimeoutMs;
+};
+
+// Writes the session bus's activation file for busName under $XDG_DATA_HOME/dbus-1/services, so that
+// the bus starts `exec` (with "-Embedding") when a client asks for the name.  False on failure.
+bool RegisterBusActivation(const QString& busName, const QString& exec);

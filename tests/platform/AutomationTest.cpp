@@ -1,0 +1,294 @@
+// The automation link on a private bus: the class factory and per-client objects, argument checks,
+// dispatch by name and by id, ownership, reply-first methods, and the dispatch driver calling a peer
+// back (answers, errors, time-outs, nested calls, a peer that leaves).
+#include "platform/Automation.h"
+
+#include "support/PrivateBus.h"
+#include "support/QtTestApp.h"
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const char* const kName = "Tobrin.TestPort";
+const char* const kPath = "/Tobrin/TestPort";
+const char* const kIface = "Tobrin.TestPort";
+
+class CTestPortObject : public CObject {};
+
+// Calls and waits while the event loop runs, as a controller does.
+QDBusMessage CallAndWait(QDBusConnection& bus, const QDBusMessage& msg, int timeoutMs = 5000) {
+    QDBusPendingCall pending = bus.asyncCall(msg, timeoutMs);
+    QDBusPendingCallWatcher watcher(pending);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    if (!pending.isFinished())
+        loop.exec();
+    return pending.reply();
+}
+
+// A scripted peer that exports the controller interface at /Controller.
+class ScriptedController : public QDBusVirtualObject {
+public:
+    std::function<QDBusMessage(const QDBusMessage&)> answer;
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& msg, const QDBusConnection& conn) override {
+        if (msg.member() != "Invoke")
+            return false;
+        QDBusMessage reply = answer(msg);
+        if (reply.type() != QDBusMessage::InvalidMessage)
+            const_cast<QDBusConnection&>(conn).send(reply);
+        return true;
+    }
+};
+
+class AutomationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureQtApp();
+        if (!PrivateBus::Instance().IsRunning())
+            GTEST_SKIP() << "dbus-daemon not available";
+        server = PrivateBus::Instance().Connect("server");
+        client = PrivateBus::Instance().Connect("client");
+        ASSERT_TRUE(server.isConnected());
+        ASSERT_TRUE(client.isConnected());
+        std::vector<CDispatchMethod> methods = {
+            {1, "Initialize", {DispArg::Dispatch}, DispResult::Bool, false,
+             [this](const CDispatchCall& c) {
+                 driver.AttachDispatch(server, c.caller, c.args[0].toString());
+                 return QVariant(true);
+             }},
+            {5, "SendTipInfo", {DispArg::String, DispArg::Double}, DispResult::Void, false,
+             [this](const CDispatchCall& c) {
+                 tipName = c.args[0].toString();
+                 tip = c.args[1].toDouble();
+                 ++calls;
+                 return QVariant();
+             }},
+            {7, "SendPoint", {DispArg::Double, DispArg::Short, DispArg::Bool}, DispResult::Void, true,
+             [this](const CDispatchCall&) {
+                 // A modal dialog's loop: the caller must already have its reply.
+                 QEventLoop loop;
+                 QTimer::singleShot(300, &loop, &QEventLoop::quit);
+                 loop.exec();
+                 ++calls;
+                 return QVariant();
+             }},
+            {15, "Ready", {}, DispResult::Void, false,
+             [this](const CDispatchCall&) {
+                 unit = driver.InvokeHelper(0x60030029, false, {}).toString();
+                 return QVariant();
+             }},
+        };
+        port = std::make_unique<CAutomationServer>(server, kName, kPath, kIface, methods,
+                                                   [] { return std::make_unique<CTestPortObject>(); });
+        ASSERT_TRUE(port->Register());
+    }
+    void TearDown() override {
+        port.reset();
+        driver.ReleaseDispatch();
+        PrivateBus::Disconnect("server");
+        PrivateBus::Disconnect("client");
+    }
+
+    QString CreateInstance(QDBusConnection& bus) {
+        QDBusMessage r = CallAndWait(bus, QDBusMessage::createMethodCall(kName, kPath, CAutomationServer::kFactoryInterface,
+                                                                         "CreateInstance"));
+        if (r.type() != QDBusMessage::ReplyMessage)
+            return {};
+        return r.arguments()[0].value<QDBusObjectPath>().path();
+    }
+    QDBusMessage Call(QDBusConnection& bus, const QString& path, const char* member, const QVariantList& args) {
+        QDBusMessage m = QDBusMessage::createMethodCall(kName, path, kIface, member);
+        m.setArguments(args);
+        return CallAndWait(bus, m);
+    }
+
+    QDBusConnection server{QString()}, client{QString()};
+    std::unique_ptr<CAutomationServer> port;
+    COleDispatchDriver driver;
+    QString tipName, unit;
+    double tip = 0;
+    int calls = 0;
+};
+
+TEST_F(AutomationTest, EachClientGetsItsOwnObjectAndOnlyItsOwner) {
+    QString a = CreateInstance(client);
+    ASSERT_FALSE(a.isEmpty());
+    {
+        QDBusConnection other = PrivateBus::Instance().Connect("other");
+        QString b = CreateInstance(other);
+        EXPECT_NE(a, b);
+        EXPECT_EQ(port->ObjectCount(), 2);
+        QDBusMessage r = Call(other, a, "SendTipInfo", {QVariant::fromValue(QDBusVariant("T1")), 1.0});
+        EXPECT_EQ(r.errorName(), "Tobrin.Error.AccessDenied");
+        EXPECT_EQ(calls, 0);
+    }
+    // Leaving the bus deletes the client's object; Release deletes it at once.
+    PrivateBus::Disconnect("other");
+    QElapsedTimer t;
+    t.start();
+    while (port->ObjectCount() != 1 && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(port->ObjectCount(), 1);
+    EXPECT_EQ(Call(client, a, "Release", {}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(port->ObjectCount(), 0);
+    EXPECT_EQ(Call(client, a, "SendTipInfo", {QVariant::fromValue(QDBusVariant("T1")), 1.0}).errorName(),
+              "Tobrin.Error.UnknownObject");
+}
+
+TEST_F(AutomationTest, ArgumentsAreCheckedBeforeAMethodRuns) {
+    QString path = CreateInstance(client);
+    struct Case {
+        const char* what;
+        const char* member;
+        QVariantList args;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"by name", "SendTipInfo", {QVariant::fromValue(QDBusVariant("Tip2")), 2.5}, true},
+        {"number as name", "SendTipInfo", {QVariant::fromValue(QDBusVariant(7)), 1.0}, true},
+        {"list as name", "SendTipInfo", {QVariant::fromValue(QDBusVariant(QStringList{"a"})), 1.0}, false},
+        {"infinite tip", "SendTipInfo", {QVariant::fromValue(QDBusVariant("T")), kInf}, false},
+        {"NaN tip", "SendTipInfo", {QVariant::fromValue(QDBusVariant("T")), kNaN}, false},
+        {"wrong type", "SendTipInfo", {QString("T"), 1.0}, false},
+        {"too few", "SendTipInfo", {QVariant::fromValue(QDBusVariant("T"))}, false},
+        {"unknown", "Frobnicate", {}, false},
+        {"by id", "Invoke", {5, QVariantList{QString("Tip3"), 3}}, true},
+        {"unknown id", "Invoke", {99, QVariantList{}}, false},
+        {"id, wrong count", "Invoke", {5, QVariantList{QString("x")}}, false},
+        {"id, NaN", "Invoke", {5, QVariantList{QString("x"), kNaN}}, false},
+    };
+    for (const Case& c : cases) {
+        int before = calls;
+        QDBusMessage r = Call(client, path, c.member, c.args);
+        EXPECT_EQ(r.type() == QDBusMessage::ReplyMessage, c.accepted) << c.what << " " << r.errorMessage().toStdString();
+        EXPECT_EQ(calls - before, c.accepted ? 1 : 0) << c.what;
+    }
+    EXPECT_EQ(tipName, "Tip3");
+    EXPECT_EQ(tip, 3.0);
+}
+
+TEST_F(AutomationTest, ReplyFirstMethodAnswersBeforeItsDialogCloses) {
+    QString path = CreateInstance(client);
+    QElapsedTimer t;
+    t.start();
+    QDBusMessage m = QDBusMessage::createMethodCall(kName, path, kIface, "SendPoint");
+    m.setArguments({1.0, QVariant::fromValue<short>(2), true});
+    QDBusPendingCall pending = client.asyncCall(m, 5000);
+    QDBusPendingCallWatcher watcher(pending);
+    QEventLoop loop;
+    int callsAtReply = -1;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, [&] {
+        callsAtReply = calls;
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_EQ(pending.reply().type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(callsAtReply, 0);  // the reply came while the method was still inside its dialog
+    while (calls == 0 && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(AutomationTest, DriverCallsThePeerBackWhileThePeerWaits) {
+    ScriptedController controller;
+    controller.answer = [](const QDBusMessage& msg) {
+        const QVariantList a = msg.arguments();
+        if (a[0].toInt() == 0x60030029)
+            return msg.createReply(QVariant::fromValue(QDBusVariant(QString("Inch"))));
+        return msg.createErrorReply("Test.Error.Failed", "refused");
+    };
+    ASSERT_TRUE(client.registerVirtualObject("/Controller", &controller));
+    QString path = CreateInstance(client);
+    QDBusMessage r = Call(client, path, "Initialize", {QVariant::fromValue(QDBusObjectPath("/Controller"))});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(r.arguments()[0].toBool());
+    EXPECT_TRUE(driver.IsAttached());
+    // The server's method calls the controller back before answering the controller's own call.
+    EXPECT_EQ(Call(client, path, "Ready", {}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(unit, "Inch");
+    EXPECT_THROW(driver.InvokeHelper(0x6003000F, false, {}), COleDispatchException);
+    client.unregisterObject("/Controller");
+}
+
+TEST_F(AutomationTest, FailedCallbackFailsTheIncomingCall) {
+    ScriptedController controller;
+    controller.answer = [](const QDBusMessage& msg) { return msg.createErrorReply("Test.Error.Failed", "no"); };
+    ASSERT_TRUE(client.registerVirtualObject("/Controller", &controller));
+    QString path = CreateInstance(client);
+    Call(client, path, "Initialize", {QVariant::fromValue(QDBusObjectPath("/Controller"))});
+    QDBusMessage r = Call(client, path, "Ready", {});
+    EXPECT_EQ(r.errorName(), "Tobrin.Error.Exception");
+    client.unregisterObject("/Controller");
+}
+
+TEST_F(AutomationTest, SilentPeerTimesOutAndAPeerThatLeavesDetaches) {
+    ScriptedController controller;
+    controller.answer = [](const QDBusMessage&) { return QDBusMessage(); };  // never answers
+    {
+        QDBusConnection peer = PrivateBus::Instance().Connect("peer");
+        ASSERT_TRUE(peer.registerVirtualObject("/Controller", &controller));
+        driver.AttachDispatch(server, peer.baseService(), "/Controller");
+    }
+    driver.SetTimeout(200);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_THROW(driver.InvokeHelper(0x60030013, false, {}), COleDispatchException);
+    EXPECT_LT(t.elapsed(), 3000);
+    bool detached = false;
+    QObject::connect(&driver, &COleDispatchDriver::Detached, [&] { detached = true; });
+    PrivateBus::Disconnect("peer");
+    t.restart();
+    while (!detached && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(detached);
+    EXPECT_FALSE(driver.IsAttached());
+    EXPECT_THROW(driver.InvokeHelper(0x60030013, false, {}), COleDispatchException);
+}
+
+TEST(BusActivation, WritesTheServiceFileUnderTheDataHome) {
+    EnsureQtApp();
+    QTemporaryDir dir;
+    QByteArray old = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+    ASSERT_TRUE(RegisterBusActivation("Tobrin.OleDataPort", "/opt/my apps/varlix"));
+    QFile f(dir.path() + "/dbus-1/services/Tobrin.OleDataPort.service");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "[D-BUS Service]\nName=Tobrin.OleDataPort\nExec=\"/opt/my apps/varlix\" -Embedding\n");
+    qputenv("XDG_DATA_HOME", old);
+}
+
+TEST(VariantStrings, ConvertScalarsRefuseTheRest) {
+    QString s;
+    EXPECT_TRUE(VariantToString(QVariant(QString("abc")), &s));
+    EXPECT_EQ(s, "abc");
+    EXPECT_TRUE(VariantToString(QVariant(42), &s));
+    EXPECT_EQ(s, "42");
+    EXPECT_TRUE(VariantToString(QVariant(2.5), &s));
+    EXPECT_EQ(s, "2.5");
+    EXPECT_FALSE(VariantToString(QVariant(QStringList{"x"}), &s));
+    EXPECT_FALSE(VariantToString(QVariant(kNaN), &s));
+    EXPECT_FALSE(VariantToString(QVariant(), &s));
+}
+
+} // namespace
