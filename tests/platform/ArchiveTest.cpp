@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -20,10 +21,17 @@ std::string Hex(const std::vector<uint8_t>& bytes, size_t from = 0, size_t n = s
     return s;
 }
 
-// A small storable class: one 32-bit value and a link to another object.
+// A small storable class: one 32-bit value and a link to another object it does not own.  Every
+// live node is known, so that tests can free what a failed load left behind.
 class CTestNode : public CObject {
     DECLARE_SERIAL(CTestNode)
 public:
+    CTestNode() { Live().insert(this); }
+    ~CTestNode() override { Live().erase(this); }
+    static std::set<CTestNode*>& Live() {
+        static std::set<CTestNode*> live;
+        return live;
+    }
     LONG value = 0;
     CTestNode* link = nullptr;
     void Serialize(CArchive& ar) override {
@@ -244,6 +252,7 @@ TEST(ArchiveObjects, TruncationAtEveryOffsetRaises) {
     list.Serialize(ar);
     ar << CString("tail text");
     const auto& full = ar.Bytes();
+    const std::set<CTestNode*> before = CTestNode::Live();
     for (size_t n = 0; n < full.size(); ++n) {
         CArchive in(CArchive::load, std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(n)));
         CObList back;
@@ -256,8 +265,13 @@ TEST(ArchiveObjects, TruncationAtEveryOffsetRaises) {
             raised = true;
         }
         EXPECT_TRUE(raised) << "length " << n;
-        for (POSITION p = back.GetHeadPosition(); p;)
-            delete back.GetNext(p);
+        // Whatever the failed load made is now unreachable through the list: free it all.
+        std::set<CTestNode*> made;
+        for (CTestNode* node : CTestNode::Live())
+            if (!before.count(node))
+                made.insert(node);
+        for (CTestNode* node : made)
+            delete node;
     }
 }
 
