@@ -32,16 +32,6 @@ bool OnEdge(double c, double len) { return c >= -kSamePoint && c <= len + kSameP
 
 } // namespace
 
-int ScreenToPixel(double v) {
-    if (std::isnan(v))
-        return -kPixelLimit;
-    if (v >= kPixelLimit)
-        return kPixelLimit;
-    if (v <= -kPixelLimit)
-        return -kPixelLimit;
-    return static_cast<int>(v);
-}
-
 bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double w, double h) {
     const double dx = x2 - x1, dy = y2 - y1;
     if (std::fabs(dx) < kMinExtent && std::fabs(dy) < kMinExtent)
@@ -185,11 +175,20 @@ void CGraphicsDevice::EndDraw() {
     m_pDrawing = nullptr;
 }
 
-void CGraphicsDevice::ProjectPoint(const CPosition& p) {
-    const CVector v = m_pRotation->RotateVector(p - *m_pPivot);
+// Written out rather than through CMatrix::RotateVector: every drawn, boxed and picked point
+// passes here.
+void CGraphicsDevice::Project(double x, double y, double z) {
+    const CMatrix& r = *m_pRotation;
+    const double dx = x - m_pPivot->X(), dy = y - m_pPivot->Y(), dz = z - m_pPivot->Z();
+    const double vx = r.Element(0, 0) * dx + r.Element(0, 1) * dy + r.Element(0, 2) * dz;
+    const double vy = r.Element(1, 0) * dx + r.Element(1, 1) * dy + r.Element(1, 2) * dz;
     const double scale = *m_pScale;
-    m_dScreenX = v.X() * scale + m_pOffset->x;
-    m_dScreenY = m_pOffset->y - v.Y() * scale;
+    m_dScreenX = vx * scale + m_pOffset->x;
+    m_dScreenY = m_pOffset->y - vy * scale;
+}
+
+void CGraphicsDevice::ProjectPoint(const CPosition& p) {
+    Project(p.X(), p.Y(), p.Z());
     m_screenPoint.Set(m_dScreenX, m_dScreenY, 0.0);
 }
 
@@ -216,6 +215,38 @@ void CGraphicsDevice::DrawCircleMark(const CPosition& p) {
     ProjectPoint(p);
     if (m_pDrawing)
         m_pDrawing->TextOut(ScreenToPixel(m_dScreenX) + kMarkDx, ScreenToPixel(m_dScreenY) + kMarkDy, "o");
+}
+
+void CGraphicsDevice::DrawMarks(int kind, int n, const double* x, const double* y, const double* z,
+                                const int* flags) {
+    // Points are projected a chunk at a time and handed on together.
+    constexpr int kChunk = 512;
+    int xs[kChunk], ys[kChunk];
+    int k = 0;
+    const int dx = kind == kDotMark ? 0 : kMarkDx, dy = kind == kDotMark ? 0 : kMarkDy;
+    auto flush = [&] {
+        if (m_pDrawing && k > 0) {
+            if (kind == kDotMark)
+                m_pDrawing->Dots(xs, ys, k);
+            else
+                m_pDrawing->TextOuts(xs, ys, k, kind == kCrossMark ? "+" : "o");
+        }
+        k = 0;
+    };
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        if (flags && !flags[i])
+            continue;
+        Project(x[i], y[i], z[i]);
+        xs[k] = ScreenToPixel(m_dScreenX) + dx;
+        ys[k] = ScreenToPixel(m_dScreenY) + dy;
+        any = true;
+        if (++k == kChunk)
+            flush();
+    }
+    flush();
+    if (any)
+        m_screenPoint.Set(m_dScreenX, m_dScreenY, 0.0);
 }
 
 void CGraphicsDevice::MoveTo3D(const CPosition& p) {

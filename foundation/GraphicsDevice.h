@@ -26,7 +26,15 @@
 // ones included, are held at the limit, and a NaN goes to -kPixelLimit, off the picture; the limit
 // leaves room for the small offsets of marks and labels without overflowing an int.
 constexpr int kPixelLimit = 1 << 30;
-int ScreenToPixel(double v);
+inline int ScreenToPixel(double v) {
+    if (v != v)
+        return -kPixelLimit;  // NaN
+    if (v >= kPixelLimit)
+        return kPixelLimit;
+    if (v <= -kPixelLimit)
+        return -kPixelLimit;
+    return static_cast<int>(v);
+}
 
 // Clips the segment (x1, y1) - (x2, y2) to the closed rectangle 0..w x 0..h.  True when a piece of
 // positive length is left, which then replaces the end points, in the segment's direction.
@@ -75,6 +83,11 @@ public:
     void DrawDot(const CPosition& p);
     void DrawCross(const CPosition& p);
     void DrawCircleMark(const CPosition& p);
+    // DrawDot, DrawCross or DrawCircleMark at each point (x[i], y[i], z[i]) whose flag is non-zero
+    // (flags null: every point), in order.  The same pixels as one call per point, faster for large
+    // clouds.
+    enum MarkKind : int { kDotMark, kCrossMark, kCircleMark };
+    void DrawMarks(int kind, int n, const double* x, const double* y, const double* z, const int* flags);
     void MoveTo3D(const CPosition& p);
     BOOL LineTo3DClipped(const CPosition& p);
     BOOL ArrowTo3D(const CPosition& p);
@@ -105,6 +118,7 @@ public:
     CDeviceContext* GetDrawingContext() const { return m_pDrawing; }
 
 private:
+    void Project(double x, double y, double z);
     void MakePen();
     void SelectPenIntoContexts();
     void LineToScreen(double x, double y);

@@ -330,20 +330,15 @@ BOOL CPntCloud::Draw(CGraphicsDevice* pDevice) {
     pDevice->SetColor(m_color);
     switch (m_nDisplayMode) {
     case DISPLAY_POINT:
-        for (int i = 0; i < n; ++i)
-            if (m_flag[i])
-                pDevice->DrawDot(GetPosition(i));
-        return 1;
     case DISPLAY_CROSS:
-        for (int i = 0; i < n; ++i)
-            if (m_flag[i])
-                pDevice->DrawCross(GetPosition(i));
+    case DISPLAY_CIRCLE: {
+        // A dot, a "+" or an "o" at every active point.
+        const int kind = m_nDisplayMode == DISPLAY_POINT   ? CGraphicsDevice::kDotMark
+                         : m_nDisplayMode == DISPLAY_CROSS ? CGraphicsDevice::kCrossMark
+                                                           : CGraphicsDevice::kCircleMark;
+        pDevice->DrawMarks(kind, n, m_x.data(), m_y.data(), m_z.data(), m_flag.data());
         return 1;
-    case DISPLAY_CIRCLE:
-        for (int i = 0; i < n; ++i)
-            if (m_flag[i])
-                pDevice->DrawCircleMark(GetPosition(i));
-        return 1;
+    }
     case DISPLAY_POLYLINE: {
         // Polylines are drawn one pixel thinner than the points.
         const int width = pDevice->GetPenWidth();

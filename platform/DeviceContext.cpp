@@ -128,11 +128,16 @@ void ThinLinePixels(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t w, i
     if (lo > hi)
         return;
 
-    const unsigned __int128 twoN = 2 * static_cast<unsigned __int128>(n);
-    const unsigned __int128 num = 2 * static_cast<unsigned __int128>(lo) * static_cast<unsigned __int128>(adq) +
-                                  static_cast<unsigned __int128>(n);
-    int64_t k = static_cast<int64_t>(num / twoN);
-    uint64_t rem = static_cast<uint64_t>(num % twoN);
+    // The minor offset at the first visible pixel; 128 bits only for end points far outside.
+    int64_t k = 0;
+    uint64_t rem = static_cast<uint64_t>(n);
+    if (lo > 0) {
+        const unsigned __int128 twoN = 2 * static_cast<unsigned __int128>(n);
+        const unsigned __int128 num =
+            2 * static_cast<unsigned __int128>(lo) * static_cast<unsigned __int128>(adq) + static_cast<unsigned __int128>(n);
+        k = static_cast<int64_t>(num / twoN);
+        rem = static_cast<uint64_t>(num % twoN);
+    }
     const uint64_t step = 2 * static_cast<uint64_t>(adq), wrap = 2 * static_cast<uint64_t>(n);
     for (int64_t i = lo; i <= hi; ++i) {
         const int64_t q = q0 + sq * k;
@@ -159,6 +164,7 @@ void ThinLinePixels(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t w, i
 struct Stamp {
     bool usable = false;  // false: the painter gave partial coverage; draw through the painter
     std::vector<QPoint> offsets;
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // bounds of the offsets
 };
 
 Stamp StampFromImage(const QImage& img, QPoint origin) {
@@ -172,7 +178,16 @@ Stamp StampFromImage(const QImage& img, QPoint origin) {
                 continue;
             if (a != 255)
                 s.usable = false;
-            s.offsets.emplace_back(x - origin.x(), y - origin.y());
+            const QPoint o(x - origin.x(), y - origin.y());
+            if (s.offsets.empty()) {
+                s.x0 = s.x1 = o.x();
+                s.y0 = s.y1 = o.y();
+            }
+            s.x0 = std::min(s.x0, o.x());
+            s.x1 = std::max(s.x1, o.x());
+            s.y0 = std::min(s.y0, o.y());
+            s.y1 = std::max(s.y1, o.y());
+            s.offsets.push_back(o);
         }
     }
     return s;
@@ -207,10 +222,21 @@ struct CDeviceContext::Impl {
     int ascent[2] = {0, 0};
     bool fontMade[2] = {false, false};
 
-    bool Printing() const {
+    bool printing = false;  // fixed with the device, found once
+    int gui = -1;           // whether the program has a GUI application (fonts need one); -1 not known
+
+    bool Gui() {
+        if (gui < 0)
+            gui = GuiAvailable() ? 1 : 0;
+        return gui > 0;
+    }
+
+    bool Printing() const { return printing; }
+
+    void FindPrinting() {
         const QPaintDevice* dev = borrowed ? (painter ? painter->device() : nullptr) : device;
         // Printers and PDF writers are the paged devices.
-        return dev && dynamic_cast<const QPagedPaintDevice*>(dev) != nullptr;
+        printing = dev && dynamic_cast<const QPagedPaintDevice*>(dev) != nullptr;
     }
 
     QImage* TargetImage() const {
@@ -230,19 +256,43 @@ struct CDeviceContext::Impl {
         return dev ? dev->height() : 0;
     }
 
-    // The image whose pixels may be written directly: copy mode, a 32-bit format, and no other
-    // QImage sharing the pixels (writing would detach it from the painter's buffer).
-    QImage* DirectImage() {
+    // Direct writing goes into the buffer the painter paints, taken when the painter opened on the
+    // image; whatever shares or replaces the image later, both then write the same pixels.
+    struct Pixels {
+        uint32_t* bits = nullptr;
+        qsizetype stride = 0;  // in pixels
+        int w = 0, h = 0;
+    };
+    Pixels pixels;
+    int directState = 0;  // 0 not looked at yet, 1 pixels found, -1 no direct writing here
+
+    // The pixels to write directly, or null: copy mode on a 32-bit image of ours or given to us.
+    const Pixels* Direct() {
         if (!directEnabled || rop != R2_COPYPEN)
             return nullptr;
-        QImage* img = TargetImage();
-        if (!img || img->isNull() || !img->isDetached())
-            return nullptr;
-        QImage::Format f = img->format();
-        if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
-            return nullptr;
-        return img;
+        if (directState == 0)
+            OpenDirect();
+        return directState > 0 ? &pixels : nullptr;
     }
+
+    void OpenDirect() {
+        directState = -1;
+        QImage* img = TargetImage();
+        if (printing || !img || img->isNull())
+            return;
+        const QImage::Format f = img->format();
+        if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+            return;
+        if (!Painter())
+            return;
+        pixels.bits = reinterpret_cast<uint32_t*>(const_cast<uchar*>(img->constBits()));
+        pixels.stride = img->bytesPerLine() / 4;
+        pixels.w = img->width();
+        pixels.h = img->height();
+        directState = 1;
+    }
+
+    void Put(const Pixels& px, int x, int y, uint32_t value) const { px.bits[y * px.stride + x] = value; }
 
     QPainter* Painter() {
         if (borrowed)
@@ -267,6 +317,8 @@ struct CDeviceContext::Impl {
             ownPainter.reset();
             painter = nullptr;
         }
+        pixels = Pixels();
+        directState = 0;
     }
 
     void ApplyRop() {
@@ -315,13 +367,10 @@ struct CDeviceContext::Impl {
             }
             return;
         }
-        if (QImage* img = DirectImage()) {
+        if (const Pixels* px = Direct()) {
             const uint32_t value = PixelOf(pen.color);
-            uchar* bits = img->bits();
-            const qsizetype stride = img->bytesPerLine();
-            ThinLinePixels(x0, y0, x1, y1, img->width(), img->height(), dash, dashPhase, [&](int x, int y) {
-                reinterpret_cast<uint32_t*>(bits + y * stride)[x] = value;
-            });
+            ThinLinePixels(x0, y0, x1, y1, px->w, px->h, dash, dashPhase,
+                           [&](int x, int y) { Put(*px, x, y, value); });
             return;
         }
         std::vector<QPoint> pts;
@@ -344,10 +393,14 @@ struct CDeviceContext::Impl {
         }
     }
 
+    const Stamp* dotStamp = nullptr;  // the current pen's, once looked up
+
     const Stamp& DotStamp(int width) {
+        if (dotStamp && pen.width == width)
+            return *dotStamp;
         auto it = dotStamps.find(width);
         if (it != dotStamps.end())
-            return it->second;
+            return *(dotStamp = &it->second);
         const int c = width + 4;
         QImage scratch(2 * c, 2 * c, QImage::Format_ARGB32_Premultiplied);
         scratch.fill(0);
@@ -358,7 +411,8 @@ struct CDeviceContext::Impl {
             p.setPen(WidePen(white));
             p.drawLine(QPointF(c, c), QPointF(c + 1, c));
         }
-        return dotStamps[width] = StampFromImage(scratch, QPoint(c, c));
+        dotStamps[width] = StampFromImage(scratch, QPoint(c, c));
+        return *(dotStamp = &dotStamps[width]);
     }
 
     void MakeFont(int which) {
@@ -412,25 +466,33 @@ struct CDeviceContext::Impl {
         return glyphs[key] = StampFromImage(scratch, QPoint(margin, margin));
     }
 
-    static void PutStamp(QImage* img, const Stamp& s, int x, int y, uint32_t value) {
-        uchar* bits = img->bits();
-        const qsizetype stride = img->bytesPerLine();
-        const int w = img->width(), h = img->height();
+    void PutStamp(const Pixels& px, const Stamp& s, int x, int y, uint32_t value) const {
+        const int64_t lx = int64_t(x), ly = int64_t(y);
+        if (lx + s.x0 >= 0 && lx + s.x1 < px.w && ly + s.y0 >= 0 && ly + s.y1 < px.h) {
+            uint32_t* at = px.bits + y * px.stride + x;  // wholly inside: no test per pixel
+            for (const QPoint& o : s.offsets)
+                at[o.y() * px.stride + o.x()] = value;
+            return;
+        }
         for (const QPoint& o : s.offsets) {
-            const int64_t px = int64_t(x) + o.x(), py = int64_t(y) + o.y();
-            if (px >= 0 && px < w && py >= 0 && py < h)
-                reinterpret_cast<uint32_t*>(bits + py * stride)[px] = value;
+            const int64_t sx = int64_t(x) + o.x(), sy = int64_t(y) + o.y();
+            if (sx >= 0 && sx < px.w && sy >= 0 && sy < px.h)
+                Put(px, static_cast<int>(sx), static_cast<int>(sy), value);
         }
     }
 };
 
 CDeviceContext::CDeviceContext() : d(std::make_unique<Impl>()) { d->memory = true; }
 
-CDeviceContext::CDeviceContext(QPaintDevice* device) : d(std::make_unique<Impl>()) { d->device = device; }
+CDeviceContext::CDeviceContext(QPaintDevice* device) : d(std::make_unique<Impl>()) {
+    d->device = device;
+    d->FindPrinting();
+}
 
 CDeviceContext::CDeviceContext(QPainter* painter) : d(std::make_unique<Impl>()) {
     d->borrowed = true;
     d->painter = painter;
+    d->FindPrinting();
     d->ApplyRop();
 }
 
@@ -455,6 +517,7 @@ const QImage* CDeviceContext::Image() const { return d->TargetImage(); }
 CPen CDeviceContext::SelectPen(const CPen& pen) {
     CPen old = d->pen;
     d->pen = pen;
+    d->dotStamp = nullptr;
     d->dashPhase = 0;
     return old;
 }
@@ -503,18 +566,18 @@ void CDeviceContext::Dot(int x, int y) {
         d->pos = {x1, y};
         return;
     }
-    QImage* img = d->Printing() ? nullptr : d->DirectImage();
-    if (img && d->Thin()) {
-        if (x >= 0 && x < img->width() && y >= 0 && y < img->height())
-            reinterpret_cast<uint32_t*>(img->scanLine(y))[x] = PixelOf(d->pen.color);
-        d->pos = {x1, y};
-        d->dashPhase = 1;
-        return;
-    }
-    if (img) {
-        const Stamp& s = d->DotStamp(d->pen.width);
-        if (s.usable) {
-            Impl::PutStamp(img, s, x, y, PixelOf(d->pen.color));
+    if (const Impl::Pixels* px = d->Direct()) {
+        const uint32_t value = PixelOf(d->pen.color);
+        bool done = true;
+        if (d->Thin()) {
+            if (x >= 0 && x < px->w && y >= 0 && y < px->h)
+                d->Put(*px, x, y, value);
+        } else if (const Stamp& s = d->DotStamp(d->pen.width); s.usable) {
+            d->PutStamp(*px, s, x, y, value);
+        } else {
+            done = false;
+        }
+        if (done) {
             d->pos = {x1, y};
             d->dashPhase = 1;
             return;
@@ -522,6 +585,39 @@ void CDeviceContext::Dot(int x, int y) {
     }
     MoveTo(x, y);
     LineTo(x1, y);
+}
+
+void CDeviceContext::Dots(const int* xs, const int* ys, int n) {
+    if (n <= 0)
+        return;
+    const Impl::Pixels* px = d->pen.style == PS_NULL ? nullptr : d->Direct();
+    const Stamp* stamp = nullptr;
+    if (px && !d->Thin()) {
+        const Stamp& s = d->DotStamp(d->pen.width);
+        if (s.usable)
+            stamp = &s;
+        else
+            px = nullptr;
+    }
+    if (!px) {
+        for (int i = 0; i < n; ++i)
+            Dot(xs[i], ys[i]);
+        return;
+    }
+    // A loop this small keeps many writes to far-apart pixels in flight at once.
+    const uint32_t value = PixelOf(d->pen.color);
+    if (stamp) {
+        for (int i = 0; i < n; ++i)
+            d->PutStamp(*px, *stamp, xs[i], ys[i], value);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const int x = xs[i], y = ys[i];
+            if (x >= 0 && x < px->w && y >= 0 && y < px->h)
+                d->Put(*px, x, y, value);
+        }
+    }
+    d->pos = {Saturate(int64_t(xs[n - 1]) + 1), ys[n - 1]};
+    d->dashPhase = 1;
 }
 
 void CDeviceContext::Arc(int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
@@ -543,19 +639,37 @@ void CDeviceContext::Arc(int left, int top, int right, int bottom, int xs, int y
 }
 
 void CDeviceContext::TextOut(int x, int y, const char* text) {
-    if (!text || !*text || !GuiAvailable())
+    if (!text || !*text || !d->Gui())
         return;
     d->MakeFont(d->font);
-    QImage* img = d->Printing() ? nullptr : d->DirectImage();
-    if (img && d->bkMode == TRANSPARENT && text[1] == '\0' && static_cast<unsigned char>(text[0]) < 0x80) {
+    const Impl::Pixels* px = d->Direct();
+    if (px && d->bkMode == TRANSPARENT && text[1] == '\0' && static_cast<unsigned char>(text[0]) < 0x80) {
         const Stamp& g = d->Glyph(static_cast<unsigned char>(text[0]));
         if (g.usable) {
-            Impl::PutStamp(img, g, x, y, PixelOf(d->textColor));
+            d->PutStamp(*px, g, x, y, PixelOf(d->textColor));
             return;
         }
     }
     if (QPainter* p = d->Painter())
         d->PaintText(p, x, y, QString::fromUtf8(text), d->textColor);
+}
+
+void CDeviceContext::TextOuts(const int* xs, const int* ys, int n, const char* text) {
+    if (n <= 0 || !text || !*text || !d->Gui())
+        return;
+    d->MakeFont(d->font);
+    const Impl::Pixels* px = d->Direct();
+    if (px && d->bkMode == TRANSPARENT && text[1] == '\0' && static_cast<unsigned char>(text[0]) < 0x80) {
+        const Stamp& g = d->Glyph(static_cast<unsigned char>(text[0]));
+        if (g.usable) {
+            const uint32_t value = PixelOf(d->textColor);
+            for (int i = 0; i < n; ++i)
+                d->PutStamp(*px, g, xs[i], ys[i], value);
+            return;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        TextOut(xs[i], ys[i], text);
 }
 
 void CDeviceContext::FillSolidRect(int x, int y, int width, int height, COLORREF color) {

@@ -83,12 +83,16 @@ public:
     CPoint GetCurrentPosition() const;
     // The dot of the pen at (x, y): the same as MoveTo(x, y), LineTo(x + 1, y), drawn faster.
     void Dot(int x, int y);
+    // Dot(xs[i], ys[i]) for i = 0 .. n - 1, in order.
+    void Dots(const int* xs, const int* ys, int n);
     // An elliptic arc in the box (left, top) - (right, bottom), right and bottom excluded, drawn
     // counter-clockwise from the ray towards (xs, ys) to the ray towards (xe, ye); equal rays give
     // the whole ellipse.  The current position does not move.
     void Arc(int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);
     // Text with its top-left corner at (x, y), UTF-8; the current position does not move.
     void TextOut(int x, int y, const char* text);
+    // TextOut(xs[i], ys[i], text) for i = 0 .. n - 1, in order.
+    void TextOuts(const int* xs, const int* ys, int n, const char* text);
     // Fills the rectangle with the colour, whatever the drawing mode.
     void FillSolidRect(int x, int y, int width, int height, COLORREF color);
     // Copies width x height pixels of a memory context's bitmap from (sx, sy) to (x, y).

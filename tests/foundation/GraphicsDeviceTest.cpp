@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -243,6 +244,49 @@ TEST(GraphicsDeviceMarks, CrossIsTheTextMarkAboutThePoint) {
         for (int x = 26; x < 34; ++x)
             if (f.Lit(x, y)) {
                 EXPECT_EQ(f.Image().pixel(x, y) & 0xFFFFFF, 0x00FFFFu);
+            }
+}
+
+// Marks drawn a cloud at a time give the pixels of one call per point, on the direct path and
+// through the painter, and leave the device where the last point left it.
+TEST(GraphicsDeviceMarks, BatchesMatchSinglePoints) {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> u(-8, 72);
+    const int n = 1500;  // more than one chunk
+    std::vector<double> x(n), y(n), z(n, 0.0);
+    std::vector<int> flags(n);
+    for (int i = 0; i < n; ++i) {
+        x[i] = u(rng);
+        y[i] = -u(rng);
+        flags[i] = i % 3 != 0;
+    }
+    for (bool direct : {true, false})
+        for (int width : {1, 2, 3})
+            for (int kind : {CGraphicsDevice::kDotMark, CGraphicsDevice::kCrossMark, CGraphicsDevice::kCircleMark}) {
+                Fixture batch, single;
+                for (Fixture* f : {&batch, &single}) {
+                    f->dev.GetOffscreenContext()->SetDirectPixels(direct);
+                    f->dev.SetPenWidth(width);
+                    f->dev.SetColor(RGB(255, 128, 0));
+                }
+                batch.dev.DrawMarks(kind, n, x.data(), y.data(), z.data(), flags.data());
+                for (int i = 0; i < n; ++i) {
+                    if (!flags[i])
+                        continue;
+                    const CPosition p(x[i], y[i], z[i]);
+                    if (kind == CGraphicsDevice::kDotMark)
+                        single.dev.DrawDot(p);
+                    else if (kind == CGraphicsDevice::kCrossMark)
+                        single.dev.DrawCross(p);
+                    else
+                        single.dev.DrawCircleMark(p);
+                }
+                SCOPED_TRACE(testing::Message() << "direct " << direct << " width " << width << " kind " << kind);
+                EXPECT_EQ(batch.Image(), single.Image());
+                EXPECT_GT(batch.LitCount(), 500);
+                EXPECT_EQ(batch.dev.GetScreenX(), single.dev.GetScreenX());
+                EXPECT_EQ(batch.dev.GetDrawingContext()->GetCurrentPosition(),
+                          single.dev.GetDrawingContext()->GetCurrentPosition());
             }
 }
 
