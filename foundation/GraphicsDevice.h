@@ -37,7 +37,9 @@ inline int ScreenToPixel(double v) {
 }
 
 // Clips the segment (x1, y1) - (x2, y2) to the closed rectangle 0..w x 0..h.  True when a piece of
-// positive length is left, which then replaces the end points, in the segment's direction.
+// positive length is left; its ends then replace the end points in the order they were found: end
+// points inside first, then crossings with y = 0, y = h, x = 0 and x = w.  A crossing at a corner
+// counts once.
 bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double w, double h);
 
 class CGraphicsDevice : public CObject {

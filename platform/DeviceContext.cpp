@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -433,10 +432,10 @@ struct CDeviceContext::Impl {
         fontMade[which] = true;
     }
 
-    void PaintText(QPainter* p, int x, int y, const QString& text, COLORREF color) {
+    void PaintText(QPainter* p, int x, int y, const QString& text, COLORREF color, bool opaque) {
         p->setFont(fonts[font]);
         p->setPen(QColorOf(color));
-        if (bkMode == OPAQUE) {
+        if (opaque) {
             p->setBackgroundMode(Qt::OpaqueMode);
             p->setBackground(QColorOf(bkColor));
         } else {
@@ -458,10 +457,7 @@ struct CDeviceContext::Impl {
         scratch.fill(0);
         {
             QPainter p(&scratch);
-            int savedMode = bkMode;
-            bkMode = TRANSPARENT;
-            PaintText(&p, margin, margin, text, RGB(255, 255, 255));
-            bkMode = savedMode;
+            PaintText(&p, margin, margin, text, RGB(255, 255, 255), false);
         }
         return glyphs[key] = StampFromImage(scratch, QPoint(margin, margin));
     }
@@ -651,7 +647,7 @@ void CDeviceContext::TextOut(int x, int y, const char* text) {
         }
     }
     if (QPainter* p = d->Painter())
-        d->PaintText(p, x, y, QString::fromUtf8(text), d->textColor);
+        d->PaintText(p, x, y, QString::fromUtf8(text), d->textColor, d->bkMode == OPAQUE);
 }
 
 void CDeviceContext::TextOuts(const int* xs, const int* ys, int n, const char* text) {
