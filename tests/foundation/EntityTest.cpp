@@ -173,6 +173,21 @@ TEST(EntityCategories, FindInListFiltersByTheElementsOwnType) {
     EXPECT_EQ(CEntity::FindInList(CObList(), 7, CAT_ANY), nullptr);
 }
 
+TEST(EntityArchive, IdTypeAndName) {
+    CEntity e;
+    e.SetType(201);
+    e.SetName("Line_3");
+    const std::vector<uint8_t> bytes = StoreBytes(e);
+    EXPECT_EQ(Hex(bytes), HexOf<int32_t>(e.GetId()) + "c9000000" "06" "4c696e655f33");
+    CEntity back;
+    LoadBytes(back, bytes);
+    EXPECT_EQ(back.GetId(), e.GetId());
+    EXPECT_EQ(back.GetType(), 201);
+    EXPECT_EQ(back.GetName(), "Line_3");
+    back.Scale(3.0);  // nothing to scale
+    EXPECT_EQ(StoreBytes(back), bytes);
+}
+
 TEST(GeoEntity, BaseOperations) {
     CGeoEntity g;
     EXPECT_EQ(g.TransformBy(CTransf::Translation(CVector(1, 2, 3))), &g);
