@@ -1,0 +1,393 @@
+// ASCII point files.  A file is a sequence of blocks: header lines (anything that is not a point line),
+// then point lines, possibly divided into rows by blank lines; a block ends at the first line after its
+// points that is neither a point line nor blank, which starts the next block's header.
+//
+// Lines are read as a C text reader reads them, at most 1023 characters each (a longer line is read as
+// several), with the line end kept.  Windows line ends (CR LF) and lone CRs both end a line, so that a
+// blank line is blank whatever system wrote the file; a UTF-8 byte-order mark at the start is skipped.
+// Numbers are parsed in the C locale, whatever the user's locale, and never become infinite or
+// not-a-number: text that does not read as a finite number gives 0.
+
+#include "algorithms/PointFile.h"
+
+#include "foundation/PntCloud.h"
+#include "platform/ObList.h"
+#include "platform/String.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The longest line a read returns, without its terminator; longer lines are read in pieces.
+constexpr size_t kMaxLine = 1023;
+const char* const kSeparators = " ,\t;[]()\n";
+
+// Buffered line reader with the line semantics described above.
+class LineReader {
+public:
+    explicit LineReader(std::FILE* f) : m_file(f) {}
+
+    // The next line, with its '\n' when it had a line end; false at the end of the file.
+    bool Next(std::string& line) {
+        line.clear();
+        if (m_first) {
+            m_first = false;
+            if (Peek() == 0xEF && PeekAt(1) == 0xBB && PeekAt(2) == 0xBF)
+                m_pos += 3;
+        }
+        while (line.size() < kMaxLine) {
+            // Copy the run up to the next line-end character in one step.
+            if (Fill()) {
+                size_t room = std::min(kMaxLine - line.size(), m_len - m_pos);
+                const char* start = m_buf + m_pos;
+                size_t run = 0;
+                while (run < room && start[run] != '\n' && start[run] != '\r')
+                    ++run;
+                line.append(start, run);
+                m_pos += run;
+                if (line.size() >= kMaxLine)
+                    break;
+            }
+            int c = Get();
+            if (c < 0)
+                return !line.empty();
+            if (c == '\r') {
+                if (Peek() == '\n')
+                    Get();
+                c = '\n';
+            }
+            line.push_back(static_cast<char>(c));
+            if (c == '\n')
+                return true;
+        }
+        return true;
+    }
+
+private:
+    bool Fill() {
+        if (m_pos < m_len)
+            return true;
+        // Keep unread bytes (at most two, from a look-ahead) at the front.
+        m_len = std::fread(m_buf, 1, sizeof m_buf, m_file);
+        m_pos = 0;
+        return m_len > 0;
+    }
+    int Get() {
+        if (!Fill())
+            return -1;
+        return static_cast<unsigned char>(m_buf[m_pos++]);
+    }
+    int Peek() { return PeekAt(0); }
+    int PeekAt(size_t k) {
+        if (m_pos + k >= m_len) {
+            // Slide the remainder to the front and top the buffer up.
+            size_t rest = m_len - m_pos;
+            std::memmove(m_buf, m_buf + m_pos, rest);
+            m_pos = 0;
+            m_len = rest + std::fread(m_buf + rest, 1, sizeof m_buf - rest, m_file);
+            if (k >= m_len)
+                return -1;
+        }
+        return static_cast<unsigned char>(m_buf[m_pos + k]);
+    }
+
+    std::FILE* m_file;
+    char m_buf[1 << 16];
+    size_t m_pos = 0, m_len = 0;
+    bool m_first = true;
+};
+
+bool StartsLikeNumber(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+}
+
+struct SeparatorTable {
+    bool is[256] = {};
+    SeparatorTable() {
+        for (const char* p = kSeparators; *p; ++p)
+            is[static_cast<unsigned char>(*p)] = true;
+    }
+};
+const SeparatorTable kSeparatorTable;
+
+bool IsSeparator(char c) { return kSeparatorTable.is[static_cast<unsigned char>(c)]; }
+
+// Splits at the separators; consecutive separators make no empty tokens.
+template <typename Fn> void ForEachToken(const char* s, Fn fn) {
+    while (*s) {
+        while (*s && IsSeparator(*s))
+            ++s;
+        if (!*s)
+            break;
+        const char* start = s;
+        while (*s && !IsSeparator(*s))
+            ++s;
+        if (!fn(start, static_cast<size_t>(s - start)))
+            return;
+    }
+}
+
+// The decimal number at the start of the text: sign, digits, point, digits, exponent; it ends at the
+// first character that cannot continue it.  0 when there is none or it is not finite.
+double ReadNumber(const char* s, size_t n) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    const char* start = s + i;
+    size_t digits = 0;
+    size_t j = i;
+    while (j < n && std::isdigit(static_cast<unsigned char>(s[j])))
+        ++j, ++digits;
+    if (j < n && s[j] == '.') {
+        ++j;
+        while (j < n && std::isdigit(static_cast<unsigned char>(s[j])))
+            ++j, ++digits;
+    }
+    if (digits == 0)
+        return 0.0;
+    if (j < n && (s[j] == 'e' || s[j] == 'E')) {
+        size_t k = j + 1;
+        if (k < n && (s[k] == '+' || s[k] == '-'))
+            ++k;
+        if (k < n && std::isdigit(static_cast<unsigned char>(s[k]))) {
+            while (k < n && std::isdigit(static_cast<unsigned char>(s[k])))
+                ++k;
+            j = k;
+        }
+    }
+    double v = 0.0;
+    auto [ptr, ec] = std::from_chars(start, s + j, v, std::chars_format::general);
+    if (ec != std::errc() || !std::isfinite(v))
+        return 0.0;
+    return negative ? -v : v;
+}
+
+struct Point {
+    double x, y, z;
+};
+
+Point ReadPoint(const char* line) {
+    double v[3] = {0.0, 0.0, 0.0};
+    int k = 0;
+    ForEachToken(line, [&](const char* t, size_t n) {
+        v[k++] = ReadNumber(t, n);
+        return k < 3;
+    });
+    return {v[0], v[1], v[2]};
+}
+
+std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+            ++i;
+        size_t start = i;
+        while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i])))
+            ++i;
+        if (i > start)
+            words.push_back(s.substr(start, i - start));
+    }
+    return words;
+}
+
+// The word at `index` (0-based) counted from the start of the key, if there is one.
+std::optional<std::string> WordFromKey(const std::string& line, size_t keyPos, size_t index) {
+    std::vector<std::string> words = Words(line.substr(keyPos));
+    if (index >= words.size())
+        return std::nullopt;
+    return words[index];
+}
+
+// The number that starts the word at `index` from the key; absent when it does not read as one.
+std::optional<double> NumberFromKey(const std::string& line, size_t keyPos, size_t index) {
+    auto word = WordFromKey(line, keyPos, index);
+    if (!word || word->empty() || !StartsLikeNumber((*word)[0]))
+        return std::nullopt;
+    bool anyDigit = false;
+    for (char c : *word)
+        anyDigit = anyDigit || std::isdigit(static_cast<unsigned char>(c));
+    if (!anyDigit)
+        return std::nullopt;
+    return ReadNumber(word->data(), word->size());
+}
+
+struct Header {
+    std::optional<std::string> name;
+    std::optional<double> probeRadius;
+
+    void Scan(std::string line) {
+        for (char& c : line)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        struct NameKey {
+            const char* key;
+            size_t word;
+        };
+        static const NameKey nameKeys[] = {
+            {"cloud name:", 2}, {"cloud name", 2}, {"cloud_name:", 1}, {"name:", 1}, {"name", 1},
+        };
+        struct ProbeKey {
+            const char* key;
+            size_t word;
+            double factor;
+        };
+        static const ProbeKey probeKeys[] = {
+            {"probe radius:", 2, 1.0},   {"probe radius", 2, 1.0},   {"probe_radius:", 1, 1.0},
+            {"probe_radius", 1, 1.0},    {"probe diameter:", 2, 0.5}, {"probe diameter", 2, 0.5},
+            {"probe_diameter:", 1, 0.5}, {"probe_diameter", 1, 0.5},
+        };
+        if (!name) {
+            for (const NameKey& k : nameKeys) {
+                size_t pos = line.find(k.key);
+                if (pos == std::string::npos)
+                    continue;
+                name = WordFromKey(line, pos, k.word);
+                break;
+            }
+        }
+        if (!probeRadius) {
+            for (const ProbeKey& k : probeKeys) {
+                size_t pos = line.find(k.key);
+                if (pos == std::string::npos)
+                    continue;
+                if (auto v = NumberFromKey(line, pos, k.word))
+                    probeRadius = *v * k.factor;
+                break;
+            }
+        }
+    }
+};
+
+// The file's base name: after the last "\" or "/", cut before the first ".", in lower case.
+std::string BaseName(const char* path) {
+    std::string p = path;
+    size_t slash = p.find_last_of("\\/");
+    std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
+    base = base.substr(0, base.find('.'));
+    for (char& c : base)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return base;
+}
+
+CPntCloud* MakeCloud(const std::vector<Point>& points, const std::vector<int>& rowStarts) {
+    const int count = static_cast<int>(points.size());
+    const int rows = rowStarts.size() == 1 ? 0 : static_cast<int>(rowStarts.size());
+    auto* cloud = new CPntCloud(count, rows, 0);
+    bool planar = true;
+    for (int i = 0; i < count; ++i) {
+        const Point& p = points[static_cast<size_t>(i)];
+        cloud->SetPoint(i, p.x, p.y, p.z, 1, 0);
+        planar = planar && p.z == 0.0;
+    }
+    if (planar)
+        cloud->SetPlanarFlag(true);
+    if (rows >= 2) {
+        const int first = rowStarts[1] - rowStarts[0];
+        bool even = true;
+        for (int r = 0; r < rows; ++r) {
+            int end = r + 1 < rows ? rowStarts[static_cast<size_t>(r) + 1] : count;
+            even = even && end - rowStarts[static_cast<size_t>(r)] == first;
+        }
+        if (even) {
+            cloud->SetGridFlag(true);
+            cloud->SetGrid(rows, first);
+        } else {
+            cloud->SetRowsFlag(true);
+            int* starts = cloud->GetRowStarts();
+            for (int r = 0; starts && r < rows; ++r)
+                starts[r] = rowStarts[static_cast<size_t>(r)];
+        }
+    }
+    return cloud;
+}
+
+} // namespace
+
+int IsBlankLine(const char* line) {
+    size_t n = std::strlen(line);
+    if (n == 1)
+        return 1;
+    for (size_t i = 0; i < n; ++i)
+        if (line[i] != ' ')
+            return 0;
+    return 1;
+}
+
+int IsPointLine(const char* line) {
+    // Test a terminated copy of at most 1024 characters, so that nothing past this line is seen.
+    char copy[kMaxLine + 2];
+    size_t n = strnlen(line, sizeof copy - 1);
+    std::memcpy(copy, line, n);
+    copy[n] = '\0';
+    if (n == 1)
+        return 0;
+    const char* s = copy;
+    while (*s == ' ' || *s == '\t')
+        ++s;
+    if (!(std::isdigit(static_cast<unsigned char>(*s)) || std::strchr("(+-.[", *s) != nullptr) || !*s)
+        return 0;
+    int tokens = 0;
+    bool allNumbers = true;
+    ForEachToken(copy, [&](const char* t, size_t) {
+        ++tokens;
+        allNumbers = allNumbers && StartsLikeNumber(t[0]);
+        return allNumbers;
+    });
+    return (tokens >= 2 && allNumbers) ? 1 : 0;
+}
+
+CObList* ReadPointFile(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return nullptr;
+    auto reader = std::make_unique<LineReader>(f);
+    const std::string base = BaseName(path);
+    auto* result = new CObList;
+    std::string line;
+    bool have = reader->Next(line);
+    int block = 0;
+    while (have) {
+        ++block;
+        Header header;
+        while (have && !IsPointLine(line.c_str())) {
+            header.Scan(line.c_str());  // up to an embedded NUL, as a C reader sees the line
+            have = reader->Next(line);
+        }
+        std::string name = header.name ? *header.name
+                                       : (block == 1 ? base : base + "_" + std::to_string(block - 1));
+        if (!have)
+            break;  // a trailing header without points makes no cloud
+        std::vector<Point> points;
+        std::vector<int> rowStarts{0};
+        while (have && IsPointLine(line.c_str())) {
+            points.push_back(ReadPoint(line.c_str()));
+            have = reader->Next(line);
+            bool blank = false;
+            while (have && IsBlankLine(line.c_str())) {
+                blank = true;
+                have = reader->Next(line);
+            }
+            if (blank && have && IsPointLine(line.c_str()))
+                rowStarts.push_back(static_cast<int>(points.size()));
+        }
+        if (points.empty())
+            continue;
+        CPntCloud* cloud = MakeCloud(points, rowStarts);
+        cloud->SetName(CString(name));
+        if (header.probeRadius)
+            cloud->SetProbeRadius(*header.probeRadius);
+        result->AddTail(cloud);
+    }
+    std::fclose(f);
+    return result;
+}
