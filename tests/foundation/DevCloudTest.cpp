@@ -7,8 +7,8 @@
 #include "foundation/GraphicsDevice.h"
 #include "foundation/Palette.h"
 
-#include "ArchiveBytes.h"
-#include "QtTestApp.h"
+#include "support/ArchiveBytes.h"
+#include "support/QtTestApp.h"
 
 #include <QImage>
 

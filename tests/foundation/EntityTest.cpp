@@ -8,7 +8,7 @@
 #include "platform/Archive.h"
 #include "platform/ObList.h"
 
-#include "ArchiveBytes.h"
+#include "support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 

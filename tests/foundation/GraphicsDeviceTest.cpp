@@ -2,7 +2,7 @@
 // frame in each mode, pen re-creation, and pixel probes of dots, clipped lines, arrows and marks.
 #include "foundation/GraphicsDevice.h"
 
-#include "QtTestApp.h"
+#include "support/QtTestApp.h"
 
 #include <QImage>
 

@@ -7,8 +7,8 @@
 #include "foundation/Palette.h"
 #include "foundation/PntCloud.h"
 
-#include "ArchiveBytes.h"
-#include "QtTestApp.h"
+#include "support/ArchiveBytes.h"
+#include "support/QtTestApp.h"
 
 #include <QImage>
 

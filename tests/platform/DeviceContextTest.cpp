@@ -3,7 +3,7 @@
 // paths giving exactly the painter's pixels.
 #include "platform/DeviceContext.h"
 
-#include "QtTestApp.h"
+#include "support/QtTestApp.h"
 
 #include <QBuffer>
 #include <QImage>
