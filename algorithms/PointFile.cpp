@@ -350,6 +350,12 @@ CObList* ReadPointFile(const char* path) {
     std::FILE* f = std::fopen(path, "rb");
     if (!f)
         return nullptr;
+    CObList* list = ReadPointStream(f, path);
+    std::fclose(f);
+    return list;
+}
+
+CObList* ReadPointStream(std::FILE* f, const char* path) {
     auto reader = std::make_unique<LineReader>(f);
     const std::string base = BaseName(path);
     auto* result = new CObList;
@@ -388,6 +394,5 @@ CObList* ReadPointFile(const char* path) {
             cloud->SetProbeRadius(*header.probeRadius);
         result->AddTail(cloud);
     }
-    std::fclose(f);
     return result;
 }

@@ -5,9 +5,14 @@
 
 class CObList;
 
+#include <cstdio>
+
 // A new list of new CPntCloud objects in file order, owned by the caller; empty when the file holds
 // no point lines; null when the file cannot be opened.
 CObList* ReadPointFile(const char* path);
+
+// The same over an open stream; `path` only names the clouds that have no name of their own.
+CObList* ReadPointStream(std::FILE* f, const char* path);
 
 // 1 for a point line: it starts (after blanks and tabs) with a digit or one of "(+-.[", and splits
 // at " ,\t;[]()" into at least two tokens that all start like numbers.
