@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -37,6 +38,12 @@ public:
     }
 };
 IMPLEMENT_SERIAL(CTestNode, CObject, 1)
+
+// Creatable by name like a view or a frame, but never from a file.
+class CTestCreatable : public CTestNode {
+    DECLARE_DYNCREATE(CTestCreatable)
+};
+IMPLEMENT_DYNCREATE(CTestCreatable, CTestNode)
 
 class CTestOther : public CObject {
     DECLARE_SERIAL(CTestOther)
@@ -201,6 +208,9 @@ TEST(ArchiveObjects, HostileTagsRaiseArchiveErrors) {
          CArchiveException::badClass},
         {"abstract class", Bytes({0xff, 0xff, 0xff, 0xff, 7, 0, 'C', 'O', 'b', 'j', 'e', 'c', 't'}),
          CArchiveException::badClass},
+        {"creatable class that is not storable",
+         Bytes({0xff, 0xff, 0xff, 0xff, 14, 0, 'C', 'T', 'e', 's', 't', 'C', 'r', 'e', 'a', 't', 'a', 'b', 'l', 'e'}),
+         CArchiveException::badClass},
     };
     for (const Case& c : cases) {
         CArchive in(CArchive::load, c.bytes);
@@ -256,8 +266,16 @@ TEST(ArchiveObjects, TruncationAtEveryOffsetRaises) {
             raised = true;
         }
         EXPECT_TRUE(raised) << "length " << n;
-        for (POSITION p = back.GetHeadPosition(); p;)
-            delete back.GetNext(p);
+        // A node read whole may hang on the link of a listed one without being listed itself.
+        std::set<CObject*> owned;
+        for (POSITION p = back.GetHeadPosition(); p;) {
+            auto* node = static_cast<CTestNode*>(back.GetNext(p));
+            owned.insert(node);
+            if (node->link)
+                owned.insert(node->link);
+        }
+        for (CObject* o : owned)
+            delete o;
     }
 }
 
