@@ -40,6 +40,7 @@ void CTargetBehaviour::Update(CCmdUI* pCmdUI) {
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
     ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
+    ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
     ON_COMMAND_EX_RANGE(kFirstTestCmd, kLastTestCmd, &CTestApp::OnAny)
     ON_UPDATE_COMMAND_UI_RANGE(kFirstTestCmd, kLastTestCmd, &CTestApp::OnUpdateAny)
     ON_MESSAGE(kTestMessage, &CTestApp::OnTestMessage)
