@@ -3,7 +3,9 @@
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
+    return GetThisMessageMap();
+}
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {AFX_MSGMAP_ENTRY{}};
@@ -12,7 +14,8 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
 }
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+    for (const AFX_MSGMAP* map = GetMessageMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->kind != AFX_MSGMAP_ENTRY::End; ++e) {
             if (e->kind == AFX_MSGMAP_ENTRY::Message || e->nCode != nCode || nID < e->nID || nID > e->nLastID)
                 continue;
@@ -27,7 +30,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 }
 
 bool CCmdTarget::DispatchMapMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+    for (const AFX_MSGMAP* map = GetMessageMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->kind != AFX_MSGMAP_ENTRY::End; ++e) {
             if (e->kind == AFX_MSGMAP_ENTRY::Message && e->nMessage == message) {
                 result = e->pfnMessage(this, wParam, lParam);
@@ -38,9 +42,13 @@ bool CCmdTarget::DispatchMapMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     return false;
 }
 
-void CCmdUI::Enable(BOOL) { m_bEnableChanged = TRUE; }
+void CCmdUI::Enable(BOOL) {
+    m_bEnableChanged = TRUE;
+}
 void CCmdUI::SetCheck(int) {}
-void CCmdUI::SetRadio(BOOL bOn) { SetCheck(bOn ? 1 : 0); }
+void CCmdUI::SetRadio(BOOL bOn) {
+    SetCheck(bOn ? 1 : 0);
+}
 void CCmdUI::SetText(const char*) {}
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
@@ -60,7 +68,9 @@ void CTestCmdUI::Enable(BOOL bOn) {
     CCmdUI::Enable(bOn);
 }
 
-void CTestCmdUI::SetCheck(int nCheck) { m_nCheck = nCheck; }
+void CTestCmdUI::SetCheck(int nCheck) {
+    m_nCheck = nCheck;
+}
 
 void CTestCmdUI::SetText(const char* lpszText) {
     m_bTextSet = true;

@@ -116,7 +116,7 @@ public:
 
 namespace afx_map {
 inline AFX_MSGMAP_ENTRY CommandEntry(int nCode, UINT nID, UINT nLastID,
-                                    std::function<BOOL(CCmdTarget*, UINT, void*)> fn) {
+                                     std::function<BOOL(CCmdTarget*, UINT, void*)> fn) {
     AFX_MSGMAP_ENTRY e;
     e.kind = nCode == CN_UPDATE_COMMAND_UI ? AFX_MSGMAP_ENTRY::Update : AFX_MSGMAP_ENTRY::Command;
     e.nCode = nCode;
@@ -138,8 +138,9 @@ template <class T, class F> AFX_MSGMAP_ENTRY CommandRange(UINT nID, UINT nLastID
     });
 }
 template <class T, class F> AFX_MSGMAP_ENTRY CommandEx(UINT nID, UINT nLastID, F fn) {
-    return CommandEntry(CN_COMMAND, nID, nLastID,
-                        [fn](CCmdTarget* t, UINT id, void*) -> BOOL { return (static_cast<T*>(t)->*fn)(id); });
+    return CommandEntry(CN_COMMAND, nID, nLastID, [fn](CCmdTarget* t, UINT id, void*) -> BOOL {
+        return (static_cast<T*>(t)->*fn)(id);
+    });
 }
 template <class T, class F> AFX_MSGMAP_ENTRY Update(UINT nID, UINT nLastID, F fn) {
     return CommandEntry(CN_UPDATE_COMMAND_UI, nID, nLastID, [fn](CCmdTarget* t, UINT, void* pExtra) -> BOOL {
@@ -153,29 +154,33 @@ template <class T, class F> AFX_MSGMAP_ENTRY Message(UINT nMessage, F fn) {
     AFX_MSGMAP_ENTRY e;
     e.kind = AFX_MSGMAP_ENTRY::Message;
     e.nMessage = nMessage;
-    e.pfnMessage = [fn](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT { return (static_cast<T*>(t)->*fn)(w, l); };
+    e.pfnMessage = [fn](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {
+        return (static_cast<T*>(t)->*fn)(w, l);
+    };
     return e;
 }
 } // namespace afx_map
 
-#define DECLARE_MESSAGE_MAP()                                                                           \
-protected:                                                                                              \
-    static const AFX_MSGMAP* GetThisMessageMap();                                                       \
+#define DECLARE_MESSAGE_MAP()                                                                                \
+protected:                                                                                                   \
+    static const AFX_MSGMAP* GetThisMessageMap();                                                            \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                          \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }                   \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                                   \
-        using ThisClass [[maybe_unused]] = theClass;                                                    \
-        using TheBaseClass = baseClass;                                                                 \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                               \
+    const AFX_MSGMAP* theClass::GetMessageMap() const {                                                      \
+        return GetThisMessageMap();                                                                          \
+    }                                                                                                        \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                                        \
+        using ThisClass [[maybe_unused]] = theClass;                                                         \
+        using TheBaseClass = baseClass;                                                                      \
         static const AFX_MSGMAP_ENTRY entries[] = {
 
-#define END_MESSAGE_MAP()                                                                               \
-    AFX_MSGMAP_ENTRY{}                                                                                  \
-    }                                                                                                   \
-    ;                                                                                                   \
-    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, entries};                   \
-    return &messageMap;                                                                                 \
+#define END_MESSAGE_MAP()                                                                                    \
+    AFX_MSGMAP_ENTRY {}                                                                                      \
+    }                                                                                                        \
+    ;                                                                                                        \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, entries};                        \
+    return &messageMap;                                                                                      \
     }
 
 #define ON_COMMAND(id, memberFxn) ::afx_map::Command<ThisClass>(CN_COMMAND, id, id, memberFxn),

@@ -10,4 +10,6 @@ CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd) : 
     m_cc.Flags = dwFlags;
 }
 
-INT_PTR CColorDialog::DoModal() { return AfxGetUiService().RunColorDialog(*this); }
+INT_PTR CColorDialog::DoModal() {
+    return AfxGetUiService().RunColorDialog(*this);
+}

@@ -4,10 +4,12 @@
 #include <strings.h>
 
 namespace {
-const char* const kKnownSwitches[] = {"Embedding", "Automation", "RegServer", "Unregister", "Unregserver",
-                                      "p", "pt", "dde"};
+const char* const kKnownSwitches[] = {"Embedding",   "Automation", "RegServer", "Unregister",
+                                      "Unregserver", "p",          "pt",        "dde"};
 
-bool SameSwitch(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+bool SameSwitch(const char* a, const char* b) {
+    return strcasecmp(a, b) == 0;
+}
 } // namespace
 
 bool CCommandLineInfo::IsSwitch(const char* pszArg) {

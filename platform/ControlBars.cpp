@@ -16,7 +16,9 @@ IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
 namespace {
-QString Utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
+QString Utf8(const char* s) {
+    return QString::fromUtf8(s ? s : "");
+}
 
 // The state of a status pane during its update handler.
 class CStatusCmdUI : public CCmdUI {
@@ -42,7 +44,9 @@ CControlBar::~CControlBar() {
         delete tb;
 }
 
-QToolBar* CControlBar::GetToolBarWidget() const { return qobject_cast<QToolBar*>(m_pWidget.data()); }
+QToolBar* CControlBar::GetToolBarWidget() const {
+    return qobject_cast<QToolBar*>(m_pWidget.data());
+}
 
 QToolBar* CControlBar::MakeToolBar(CMDIFrameWnd* pFrame, DWORD dwStyle, UINT nID) {
     Qt::ToolBarArea area;
@@ -165,7 +169,9 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
     return TRUE;
 }
 
-void CStatusBar::ShowPane(const Pane& pane) { pane.pLabel->setText(pane.enabled ? Utf8(pane.text) : QString()); }
+void CStatusBar::ShowPane(const Pane& pane) {
+    pane.pLabel->setText(pane.enabled ? Utf8(pane.text) : QString());
+}
 
 BOOL CStatusBar::SetPaneText(int nIndex, const char* lpszNewText, BOOL) {
     if (nIndex < 0 || nIndex >= GetCount())

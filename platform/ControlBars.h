@@ -60,7 +60,8 @@ protected:
 class CToolBar : public CControlBar {
     DECLARE_DYNAMIC(CToolBar)
 public:
-    BOOL Create(CMDIFrameWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = 0xE800);
+    BOOL Create(CMDIFrameWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
+                UINT nID = 0xE800);
     // The buttons in order; ID_SEPARATOR (0) for a separator.
     BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
     int GetCount() const { return static_cast<int>(m_ids.size()); }
@@ -75,7 +76,8 @@ private:
 class CStatusBar : public CControlBar {
     DECLARE_DYNAMIC(CStatusBar)
 public:
-    BOOL Create(CMDIFrameWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = 0xE801);
+    BOOL Create(CMDIFrameWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
+                UINT nID = 0xE801);
     // Pane 0 is usually ID_SEPARATOR, the prompt pane that takes the free width.
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
     BOOL SetPaneText(int nIndex, const char* lpszNewText, BOOL bUpdate = TRUE);

@@ -54,7 +54,9 @@ CString Number(double v) {
 }
 } // namespace
 
-bool AfxParseInt(const char* text, int& value) { return ParseWhole(text, value); }
+bool AfxParseInt(const char* text, int& value) {
+    return ParseWhole(text, value);
+}
 
 bool AfxParseUInt(const char* text, UINT& value) {
     std::string_view s = Trimmed(text);

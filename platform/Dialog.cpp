@@ -21,8 +21,12 @@
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 namespace {
-QString Utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
-CString FromQt(const QString& s) { return CString(s.toUtf8().toStdString()); }
+QString Utf8(const char* s) {
+    return QString::fromUtf8(s ? s : "");
+}
+CString FromQt(const QString& s) {
+    return CString(s.toUtf8().toStdString());
+}
 
 QWidget* ParentWidget(CWnd* pParentWnd) {
     if (pParentWnd)
@@ -40,9 +44,13 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
         setWindowTitle(Utf8(caption));
 }
 
-CDialog::~CDialog() { EndModalState(); }
+CDialog::~CDialog() {
+    EndModalState();
+}
 
-INT_PTR CDialog::DoModal() { return AfxGetUiService().RunModalDialog(*this); }
+INT_PTR CDialog::DoModal() {
+    return AfxGetUiService().RunModalDialog(*this);
+}
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd*) {
     if (nIDTemplate) {
@@ -94,7 +102,9 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 void CDialog::EndDialog(int nResult) {
     m_nModalResult = nResult;

@@ -18,8 +18,8 @@ IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
 CDocTemplate::CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
                            const CRuntimeClass* pViewClass)
-    : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass),
-      m_strDocStrings(AfxLoadString(nIDResource)) {}
+    : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass),
+      m_pViewClass(pViewClass), m_strDocStrings(AfxLoadString(nIDResource)) {}
 
 CDocTemplate::~CDocTemplate() = default;
 
@@ -71,9 +71,13 @@ void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL b
     pFrame->InitialUpdateFrame(pDoc, bMakeVisible);
 }
 
-void CDocTemplate::AddDocument(CDocument* pDoc) { pDoc->m_pDocTemplate = this; }
+void CDocTemplate::AddDocument(CDocument* pDoc) {
+    pDoc->m_pDocTemplate = this;
+}
 
-void CDocTemplate::RemoveDocument(CDocument* pDoc) { pDoc->m_pDocTemplate = nullptr; }
+void CDocTemplate::RemoveDocument(CDocument* pDoc) {
+    pDoc->m_pDocTemplate = nullptr;
+}
 
 void CDocTemplate::CloseAllDocuments(BOOL) {
     std::vector<CDocument*> docs;
@@ -113,7 +117,8 @@ CDocTemplate::Confidence CDocTemplate::MatchDocType(const char* lpszPathName, CD
         }
     }
     CString ext;
-    if (GetDocString(ext, filterExt) && !ext.IsEmpty() && path.endsWith(QString::fromUtf8(ext.c_str()), Qt::CaseInsensitive))
+    if (GetDocString(ext, filterExt) && !ext.IsEmpty() &&
+        path.endsWith(QString::fromUtf8(ext.c_str()), Qt::CaseInsensitive))
         return yesAttemptNative;
     return yesAttemptForeign;
 }

@@ -19,15 +19,21 @@
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
     ON_COMMAND(ID_FILE_CLOSE, &CDocument::OnFileClose)
     ON_COMMAND(ID_FILE_SAVE, &CDocument::OnFileSave)
     ON_COMMAND(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs)
 END_MESSAGE_MAP()
+// clang-format on
 
 namespace {
-QString Utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
-CString FromQt(const QString& s) { return CString(s.toUtf8().toStdString()); }
+QString Utf8(const char* s) {
+    return QString::fromUtf8(s ? s : "");
+}
+CString FromQt(const QString& s) {
+    return CString(s.toUtf8().toStdString());
+}
 
 // Reads a whole document file; false (with the cause) when it is no regular file, too large, or
 // unreadable.
@@ -96,7 +102,9 @@ void CDocument::RemoveView(CView* pView) {
     OnChangedViewList();
 }
 
-CView* CDocument::GetNextView(POSITION& rPosition) const { return static_cast<CView*>(m_viewList.GetNext(rPosition)); }
+CView* CDocument::GetNextView(POSITION& rPosition) const {
+    return static_cast<CView*>(m_viewList.GetNext(rPosition));
+}
 
 void CDocument::OnChangedViewList() {
     if (m_bAutoDelete && m_viewList.IsEmpty())
@@ -167,7 +175,8 @@ BOOL CDocument::OnSaveDocument(const char* lpszPathName) {
                   static_cast<qint64>(bytes.size()) &&
               f.commit();
     if (!ok) {
-        CFileException e(CFileException::accessDenied, lpszPathName ? lpszPathName : "", "cannot write the document");
+        CFileException e(CFileException::accessDenied, lpszPathName ? lpszPathName : "",
+                         "cannot write the document");
         ReportSaveLoadException(lpszPathName, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
@@ -247,7 +256,8 @@ BOOL CDocument::DoSave(const char* lpszPathName, BOOL bReplace) {
             if (bad >= 0)
                 newName = newName.Left(bad);
             CString ext;
-            if (m_pDocTemplate && m_pDocTemplate->GetDocString(ext, CDocTemplate::filterExt) && !ext.IsEmpty())
+            if (m_pDocTemplate && m_pDocTemplate->GetDocString(ext, CDocTemplate::filterExt) &&
+                !ext.IsEmpty())
                 newName += ext;
         }
         CWinApp* pApp = AfxGetApp();
@@ -275,9 +285,13 @@ void CDocument::OnFileClose() {
     OnCloseDocument();
 }
 
-void CDocument::OnFileSave() { DoFileSave(); }
+void CDocument::OnFileSave() {
+    DoFileSave();
+}
 
-void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+void CDocument::OnFileSaveAs() {
+    DoSave(nullptr);
+}
 
 BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))

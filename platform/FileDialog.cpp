@@ -5,8 +5,8 @@
 
 IMPLEMENT_DYNAMIC(CFileDialog, CObject)
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt, const char* lpszFileName, DWORD dwFlags,
-                         const char* lpszFilter, CWnd* pParentWnd)
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt, const char* lpszFileName,
+                         DWORD dwFlags, const char* lpszFilter, CWnd* pParentWnd)
     : m_strDefExt(lpszDefExt), m_strFileName(lpszFileName), m_strFilter(lpszFilter), m_pParentWnd(pParentWnd),
       m_bOpenFileDialog(bOpenFileDialog) {
     m_ofn.Flags = dwFlags;
@@ -17,7 +17,9 @@ INT_PTR CFileDialog::DoModal() {
     return AfxGetUiService().RunFileDialog(*this);
 }
 
-BOOL CFileDialog::OnInitDialog() { return TRUE; }
+BOOL CFileDialog::OnInitDialog() {
+    return TRUE;
+}
 
 CString CFileDialog::GetFileName() const {
     int slash = m_strPathName.ReverseFind('/');

@@ -124,7 +124,9 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
     }
 }
 
-QAction* CFrameWnd::GetCommandAction(UINT) { return nullptr; }
+QAction* CFrameWnd::GetCommandAction(UINT) {
+    return nullptr;
+}
 
 void CFrameWnd::ViewDestroyed(CView* pView) {
     if (m_pViewActive == pView)

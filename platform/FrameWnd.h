@@ -20,7 +20,8 @@ public:
 
     // Creates the frame's window (nIDResource names its menu and caption) and, through the context,
     // its view; false when PreCreateWindow or OnCreate refused.
-    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) = 0;
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                           CCreateContext* pContext) = 0;
     // Makes the view of the context inside the frame; null when it cannot be made.
     virtual CView* CreateView(CCreateContext* pContext) = 0;
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);

@@ -36,7 +36,9 @@ constexpr UINT ID_HELP = 57670;
 constexpr UINT ID_DEFAULT_HELP = 57671;
 
 // Commands are ids from 0x8000 up; lower ids are controls of dialogs and string ids.
-constexpr bool IsCommandId(UINT nID) { return (nID & 0x8000) != 0; }
+constexpr bool IsCommandId(UINT nID) {
+    return (nID & 0x8000) != 0;
+}
 
 // Windows and bars of a frame.
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;

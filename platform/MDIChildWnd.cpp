@@ -34,7 +34,8 @@ CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
     return dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
 }
 
-BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                             CCreateContext* pContext) {
     m_nIDResource = nIDResource;
     m_nIDHelp = nIDResource;
     auto* pMain = dynamic_cast<CMDIFrameWnd*>(pParentWnd ? pParentWnd : AfxGetMainWnd());
@@ -120,9 +121,13 @@ void CMDIChildWnd::MDIActivate() {
         pMain->MDIActivate(this);
 }
 
-void CMDIChildWnd::MDIMaximize() { showMaximized(); }
+void CMDIChildWnd::MDIMaximize() {
+    showMaximized();
+}
 
-void CMDIChildWnd::MDIRestore() { showNormal(); }
+void CMDIChildWnd::MDIRestore() {
+    showNormal();
+}
 
 void CMDIChildWnd::ActivateFrame(int nCmdShow) {
     ShowWindow(nCmdShow == -1 ? SW_SHOW : nCmdShow);
@@ -142,6 +147,10 @@ BOOL CMDIChildWnd::DestroyWindow() {
     DetachViews();
     hide();
     deleteLater();
+    if (pMain) {
+        pMain->OnUpdateFrameMenu();
+        pMain->OnUpdateFrameTitle(TRUE);
+    }
     return TRUE;
 }
 

@@ -21,7 +21,8 @@ public:
     // Detaches its views from their documents before the widgets go.
     ~CMDIChildWnd() override;
 
-    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) override;
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                   CCreateContext* pContext) override;
     CView* CreateView(CCreateContext* pContext) override;
 
     CMDIFrameWnd* GetMDIFrame() const;

@@ -22,6 +22,7 @@
 
 IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
     ON_COMMAND_EX(ID_WINDOW_ARRANGE, &CMDIFrameWnd::OnMDIWindowCmd)
     ON_COMMAND_EX(ID_WINDOW_CASCADE, &CMDIFrameWnd::OnMDIWindowCmd)
@@ -29,12 +30,17 @@ BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
     ON_COMMAND_EX(ID_WINDOW_TILE_VERT, &CMDIFrameWnd::OnMDIWindowCmd)
     ON_COMMAND(ID_WINDOW_NEW, &CMDIFrameWnd::OnWindowNew)
 END_MESSAGE_MAP()
+// clang-format on
 
 namespace {
-QString Utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
+QString Utf8(const char* s) {
+    return QString::fromUtf8(s ? s : "");
+}
 } // namespace
 
-CMDIFrameWnd::CMDIFrameWnd() { m_pWidget = this; }
+CMDIFrameWnd::CMDIFrameWnd() {
+    m_pWidget = this;
+}
 
 CMDIFrameWnd::~CMDIFrameWnd() {
     if (CWinApp* pApp = AfxGetApp(); pApp && pApp->m_pMainWnd == this)
@@ -195,7 +201,9 @@ void CMDIFrameWnd::AddControlBar(CControlBar* pBar) {
         m_bars.push_back(pBar);
 }
 
-void CMDIFrameWnd::RemoveControlBar(CControlBar* pBar) { m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), pBar), m_bars.end()); }
+void CMDIFrameWnd::RemoveControlBar(CControlBar* pBar) {
+    m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), pBar), m_bars.end());
+}
 
 void CMDIFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL) {
     if (pBar)
@@ -208,10 +216,17 @@ void CMDIFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID) {
         return;
     Qt::ToolBarArea area = Qt::TopToolBarArea;
     switch (nDockBarID) {
-    case AFX_IDW_DOCKBAR_LEFT: area = Qt::LeftToolBarArea; break;
-    case AFX_IDW_DOCKBAR_RIGHT: area = Qt::RightToolBarArea; break;
-    case AFX_IDW_DOCKBAR_BOTTOM: area = Qt::BottomToolBarArea; break;
-    default: break;
+    case AFX_IDW_DOCKBAR_LEFT:
+        area = Qt::LeftToolBarArea;
+        break;
+    case AFX_IDW_DOCKBAR_RIGHT:
+        area = Qt::RightToolBarArea;
+        break;
+    case AFX_IDW_DOCKBAR_BOTTOM:
+        area = Qt::BottomToolBarArea;
+        break;
+    default:
+        break;
     }
     addToolBar(area, tb);
 }
@@ -274,11 +289,16 @@ BOOL CMDIFrameWnd::DestroyWindow() {
 
 BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT nID) {
     switch (nID) {
-    case ID_WINDOW_CASCADE: MDICascade(); return TRUE;
+    case ID_WINDOW_CASCADE:
+        MDICascade();
+        return TRUE;
     case ID_WINDOW_TILE_HORZ:
     case ID_WINDOW_TILE_VERT:
-    case ID_WINDOW_ARRANGE: MDITile(); return TRUE;
-    default: return FALSE;
+    case ID_WINDOW_ARRANGE:
+        MDITile();
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 

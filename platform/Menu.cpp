@@ -37,8 +37,12 @@ std::unordered_map<QMenu*, std::unique_ptr<CMenu>>& Handles() {
     return handles;
 }
 
-QString Utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
-CString FromQt(const QString& s) { return CString(s.toUtf8().toStdString()); }
+QString Utf8(const char* s) {
+    return QString::fromUtf8(s ? s : "");
+}
+CString FromQt(const QString& s) {
+    return CString(s.toUtf8().toStdString());
+}
 
 // The position of a popup within the menu that holds it.
 UINT IndexInParent(QMenu* pMenu) {
@@ -88,14 +92,18 @@ void AfxRegisterMenu(UINT nIDResource, const CMenuItemDesc* items, size_t count)
     MenuRegistry()[nIDResource] = std::move(stored);
 }
 
-bool AfxHasMenu(UINT nIDResource) { return MenuRegistry().count(nIDResource) != 0; }
+bool AfxHasMenu(UINT nIDResource) {
+    return MenuRegistry().count(nIDResource) != 0;
+}
 
 CMenu::~CMenu() {
     if (m_bOwned && m_pMenu)
         delete m_pMenu.data();
 }
 
-QMenu* CMenu::GetSafeMenu() const { return m_pMenu.data(); }
+QMenu* CMenu::GetSafeMenu() const {
+    return m_pMenu.data();
+}
 
 CMenu* CMenu::FromHandle(QMenu* pMenu) {
     if (!pMenu)
@@ -196,7 +204,9 @@ BOOL CMenu::DestroyMenu() {
     return TRUE;
 }
 
-UINT CMenu::GetMenuItemCount() const { return m_pMenu ? static_cast<UINT>(m_pMenu->actions().size()) : 0; }
+UINT CMenu::GetMenuItemCount() const {
+    return m_pMenu ? static_cast<UINT>(m_pMenu->actions().size()) : 0;
+}
 
 UINT CMenu::GetActionId(const QAction* pAction) {
     if (!pAction)
@@ -206,7 +216,9 @@ UINT CMenu::GetActionId(const QAction* pAction) {
     return ok ? id : 0;
 }
 
-void CMenu::SetActionId(QAction* pAction, UINT nID) { pAction->setProperty(kIdProperty, nID); }
+void CMenu::SetActionId(QAction* pAction, UINT nID) {
+    pAction->setProperty(kIdProperty, nID);
+}
 
 void CMenu::ApplyItemText(QAction* pAction, const char* lpszText) {
     std::string text = lpszText ? lpszText : "";
@@ -241,7 +253,9 @@ QAction* CMenu::Find(UINT nItem, UINT nFlags, int* pPos) const {
     return nullptr;
 }
 
-QAction* CMenu::GetItemAction(UINT nItem, UINT nFlags) const { return Find(nItem, nFlags); }
+QAction* CMenu::GetItemAction(UINT nItem, UINT nFlags) const {
+    return Find(nItem, nFlags);
+}
 
 UINT CMenu::GetMenuItemID(int nPos) const {
     if (nPos < 0)
@@ -383,7 +397,9 @@ UINT CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd) {
     return nID != 0;
 }
 
-bool CMenu::IsTracking() { return g_trackingDepth > 0; }
+bool CMenu::IsTracking() {
+    return g_trackingDepth > 0;
+}
 
 void CMenu::SetOwnerFrame(QMenu* pMenu, CFrameWnd* pFrame) {
     if (!pMenu)

@@ -100,8 +100,9 @@ public:
     static void ApplyItemText(QAction* pAction, const char* lpszText);
 
     // Builds the items of a description into a menu; makeAction gives the action of a command.
-    static void Build(QMenu* pRoot, const CMenuItemDesc* items, size_t count,
-                      const std::function<QAction*(QMenu* pParent, UINT nID, const char* lpszText)>& makeAction);
+    static void
+    Build(QMenu* pRoot, const CMenuItemDesc* items, size_t count,
+          const std::function<QAction*(QMenu* pParent, UINT nID, const char* lpszText)>& makeAction);
     // The frame whose update handlers run before the menu's popups open (menus of a frame).
     static void SetOwnerFrame(QMenu* pMenu, CFrameWnd* pFrame);
     static CFrameWnd* GetOwnerFrame(const QMenu* pMenu);

@@ -61,7 +61,9 @@ std::vector<CPostWatcher*>& Watchers() {
 
 } // namespace
 
-CPostWatcher::CPostWatcher() { Watchers().push_back(this); }
+CPostWatcher::CPostWatcher() {
+    Watchers().push_back(this);
+}
 
 CPostWatcher::~CPostWatcher() {
     auto& w = Watchers();

@@ -22,8 +22,10 @@ UINT WithDefaultIcon(UINT nType) {
         return nType;
     switch (nType & MB_TYPEMASK) {
     case MB_YESNO:
-    case MB_YESNOCANCEL: return nType | MB_ICONQUESTION;
-    default: return nType | MB_ICONEXCLAMATION;
+    case MB_YESNOCANCEL:
+        return nType | MB_ICONQUESTION;
+    default:
+        return nType | MB_ICONEXCLAMATION;
     }
 }
 } // namespace
@@ -31,19 +33,27 @@ UINT WithDefaultIcon(UINT nType) {
 int AfxEscapeAnswer(UINT nType) {
     switch (nType & MB_TYPEMASK) {
     case MB_OKCANCEL:
-    case MB_YESNOCANCEL: return IDCANCEL;
-    case MB_YESNO: return IDNO;
-    default: return IDOK;
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
     }
 }
 
 bool AfxIsAnswerOf(UINT nType, int nAnswer) {
     switch (nType & MB_TYPEMASK) {
-    case MB_OK: return nAnswer == IDOK;
-    case MB_OKCANCEL: return nAnswer == IDOK || nAnswer == IDCANCEL;
-    case MB_YESNO: return nAnswer == IDYES || nAnswer == IDNO;
-    case MB_YESNOCANCEL: return nAnswer == IDYES || nAnswer == IDNO || nAnswer == IDCANCEL;
-    default: return false;
+    case MB_OK:
+        return nAnswer == IDOK;
+    case MB_OKCANCEL:
+        return nAnswer == IDOK || nAnswer == IDCANCEL;
+    case MB_YESNO:
+        return nAnswer == IDYES || nAnswer == IDNO;
+    case MB_YESNOCANCEL:
+        return nAnswer == IDYES || nAnswer == IDNO || nAnswer == IDCANCEL;
+    default:
+        return false;
     }
 }
 
@@ -77,9 +87,15 @@ void AfxPostMessageBox(UINT nIDPrompt, UINT nType, std::function<void(int)> onAn
     AfxPostMessageBox(AfxLoadString(nIDPrompt), nType, std::move(onAnswer));
 }
 
-CDeferMessageBoxes::CDeferMessageBoxes() { ++g_deferDepth; }
-CDeferMessageBoxes::~CDeferMessageBoxes() { --g_deferDepth; }
-bool CDeferMessageBoxes::IsActive() { return g_deferDepth > 0; }
+CDeferMessageBoxes::CDeferMessageBoxes() {
+    ++g_deferDepth;
+}
+CDeferMessageBoxes::~CDeferMessageBoxes() {
+    --g_deferDepth;
+}
+bool CDeferMessageBoxes::IsActive() {
+    return g_deferDepth > 0;
+}
 
 void AfxReportException(const CException& e, UINT nIDDefault) {
     UINT id = dynamic_cast<const CMemoryException*>(&e) ? AFX_IDP_FAILED_MEMORY_ALLOC : nIDDefault;

@@ -25,7 +25,9 @@
 namespace {
 CUiService* g_pService = nullptr;
 
-QString Utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
+QString Utf8(const char* s) {
+    return QString::fromUtf8(s ? s : "");
+}
 
 QWidget* DialogParent(CWnd* pParentWnd) {
     if (pParentWnd && pParentWnd->GetSafeWidget())
@@ -74,7 +76,9 @@ CUiService* AfxSetUiService(CUiService* pService) {
     return previous;
 }
 
-BOOL AfxSetClipboardImage(const QImage& image) { return AfxGetUiService().SetClipboardImage(image); }
+BOOL AfxSetClipboardImage(const QImage& image) {
+    return AfxGetUiService().SetClipboardImage(image);
+}
 
 int CQtUiService::ShowMessageBox(const CString& text, const CString& caption, UINT nType) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -84,11 +88,20 @@ int CQtUiService::ShowMessageBox(const CString& text, const CString& caption, UI
     box.setWindowTitle(Utf8(caption));
     box.setText(Utf8(text));
     switch (nType & MB_ICONMASK) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONHAND:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONASTERISK:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
     struct Button {
         QMessageBox::StandardButton button;
@@ -96,12 +109,18 @@ int CQtUiService::ShowMessageBox(const CString& text, const CString& caption, UI
     };
     std::vector<Button> buttons;
     switch (nType & MB_TYPEMASK) {
-    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
-    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    case MB_OKCANCEL:
+        buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    case MB_YESNO:
+        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        break;
     case MB_YESNOCANCEL:
         buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
         break;
-    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+    default:
+        buttons = {{QMessageBox::Ok, IDOK}};
+        break;
     }
     for (const Button& b : buttons)
         box.addButton(b.button);
@@ -127,7 +146,8 @@ int CQtUiService::RunFileDialog(CFileDialog& dlg) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return IDCANCEL;
     CArrowCursor arrow;
-    QFileDialog fd(DialogParent(dlg.m_pParentWnd), Utf8(dlg.m_ofn.lpstrTitle), Utf8(dlg.m_ofn.lpstrInitialDir));
+    QFileDialog fd(DialogParent(dlg.m_pParentWnd), Utf8(dlg.m_ofn.lpstrTitle),
+                   Utf8(dlg.m_ofn.lpstrInitialDir));
     fd.setOption(QFileDialog::DontUseNativeDialog);
     QStringList filters;
     for (const CFileFilter& f : dlg.GetFilters())
@@ -136,7 +156,8 @@ int CQtUiService::RunFileDialog(CFileDialog& dlg) {
         fd.setNameFilters(filters);
     if (dlg.IsOpenDialog()) {
         fd.setAcceptMode(QFileDialog::AcceptOpen);
-        fd.setFileMode((dlg.m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        fd.setFileMode((dlg.m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                             : QFileDialog::AnyFile);
     } else {
         fd.setAcceptMode(QFileDialog::AcceptSave);
         fd.setFileMode(QFileDialog::AnyFile);

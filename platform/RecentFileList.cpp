@@ -24,7 +24,8 @@ const CString& CRecentFileList::operator[](int nIndex) const {
 }
 
 int CRecentFileList::GetCount() const {
-    return static_cast<int>(std::count_if(m_arrNames.begin(), m_arrNames.end(), [](const CString& s) { return !s.IsEmpty(); }));
+    return static_cast<int>(
+        std::count_if(m_arrNames.begin(), m_arrNames.end(), [](const CString& s) { return !s.IsEmpty(); }));
 }
 
 void CRecentFileList::Add(const char* lpszPathName) {

@@ -28,11 +28,20 @@ bool DecodeQuoted(std::string_view in, std::string& out) {
         if (++i == in.size())
             return false;
         switch (in[i]) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case '\\': out += '\\'; break;
-        case '"': out += '"'; break;
-        default: return false;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '"':
+            out += '"';
+            break;
+        default:
+            return false;
         }
     }
     return true;
@@ -40,8 +49,15 @@ bool DecodeQuoted(std::string_view in, std::string& out) {
 
 } // namespace
 
+// Registers the program's resources.  Their own static registration may not have run yet when a
+// static object of another file asks for a string; registering twice is harmless.
+static void RegisterResources() {
+    Q_INIT_RESOURCE(varlix);
+}
+
 CStringTable& CStringTable::Instance() {
     static CStringTable table = [] {
+        RegisterResources();
         CStringTable t;
         QFile f(kResourcePath);
         if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxTableBytes) {

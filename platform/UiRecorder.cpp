@@ -11,7 +11,8 @@
 #include <QMenu>
 
 namespace {
-CUiRecorder::Event MakeEvent(CUiRecorder::Kind kind, const CString& text, const CString& caption, UINT nType) {
+CUiRecorder::Event MakeEvent(CUiRecorder::Kind kind, const CString& text, const CString& caption,
+                             UINT nType) {
     CUiRecorder::Event e;
     e.kind = kind;
     e.text = text;
@@ -23,7 +24,9 @@ CUiRecorder::Event MakeEvent(CUiRecorder::Kind kind, const CString& text, const 
 
 CUiRecorder::CUiRecorder() : m_pPrevious(AfxSetUiService(this)) {}
 
-CUiRecorder::~CUiRecorder() { AfxSetUiService(m_pPrevious); }
+CUiRecorder::~CUiRecorder() {
+    AfxSetUiService(m_pPrevious);
+}
 
 void CUiRecorder::AnswerDialogOk() {
     AnswerDialog([](CDialog& d) { d.ClickButton(IDOK); });
@@ -90,7 +93,8 @@ int CUiRecorder::ShowMessageBox(const CString& text, const CString& caption, UIN
 int CUiRecorder::RunModalDialog(CDialog& dlg) {
     // The event is kept by index: boxes the dialog shows are recorded after it.
     size_t index = m_events.size();
-    m_events.push_back(MakeEvent(Dialog, CString(dlg.windowTitle().toUtf8().toStdString()), CString(), dlg.GetTemplateId()));
+    m_events.push_back(
+        MakeEvent(Dialog, CString(dlg.windowTitle().toUtf8().toStdString()), CString(), dlg.GetTemplateId()));
     if (dlg.BeginModalState()) {
         if (m_dialogScripts.empty()) {
             m_events[index].bScripted = false;

@@ -25,10 +25,10 @@ public:
     enum Kind { MessageBox, Dialog, FileDialog, ColorDialog, PopupMenu, Help, Clipboard };
     struct Event {
         Kind kind = MessageBox;
-        CString text;    // message text, dialog caption, file-dialog title, help path
-        CString caption; // message caption; file dialog: its filter
-        UINT nType = 0;  // message type, dialog template id, file dialog flags, help command
-        int nAnswer = 0; // the answer given (IDOK, IDYES, ... or a command id)
+        CString text;     // message text, dialog caption, file-dialog title, help path
+        CString caption;  // message caption; file dialog: its filter
+        UINT nType = 0;   // message type, dialog template id, file dialog flags, help command
+        int nAnswer = 0;  // the answer given (IDOK, IDYES, ... or a command id)
         DWORD dwData = 0; // help context, file dialog help id, colour chosen
         CString path;     // file dialog: the initial folder; the path chosen
         bool bScripted = true;

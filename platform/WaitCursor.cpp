@@ -8,14 +8,24 @@
 namespace {
 int g_waitDepth = 0;
 
-bool HaveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool HaveGui() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 } // namespace
 
-CWaitCursor::CWaitCursor() { DoWaitCursor(1); }
-CWaitCursor::~CWaitCursor() { DoWaitCursor(-1); }
-void CWaitCursor::Restore() { DoWaitCursor(0); }
+CWaitCursor::CWaitCursor() {
+    DoWaitCursor(1);
+}
+CWaitCursor::~CWaitCursor() {
+    DoWaitCursor(-1);
+}
+void CWaitCursor::Restore() {
+    DoWaitCursor(0);
+}
 
-int CWaitCursor::GetDepth() { return g_waitDepth; }
+int CWaitCursor::GetDepth() {
+    return g_waitDepth;
+}
 
 void CWaitCursor::DoWaitCursor(int nCode) {
     if (nCode > 0) {

@@ -25,19 +25,25 @@
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
     ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CWinApp::OnUpdateRecentFileMenu)
     ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CWinApp::OnOpenRecentFile)
 END_MESSAGE_MAP()
+// clang-format on
 
 namespace {
 CWinApp* g_pApp = nullptr;
 
 const QEvent::Type kIdleEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-QString Utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
-CString FromQt(const QString& s) { return CString(s.toUtf8().toStdString()); }
+QString Utf8(const char* s) {
+    return QString::fromUtf8(s ? s : "");
+}
+CString FromQt(const QString& s) {
+    return CString(s.toUtf8().toStdString());
+}
 
 // Runs the idle passes of the message loop: once the queue has drained (the dispatcher is about to
 // block), a low-priority idle event is posted; its handler runs one OnIdle pass.  Any other event
@@ -123,12 +129,18 @@ QString QuoteArgument(const CString& arg) {
 }
 } // namespace
 
-CWinApp* AfxGetApp() { return g_pApp; }
-CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
-const char* AfxGetAppName() { return g_pApp ? g_pApp->m_strAppName.c_str() : ""; }
+CWinApp* AfxGetApp() {
+    return g_pApp;
+}
+CWnd* AfxGetMainWnd() {
+    return g_pApp ? g_pApp->m_pMainWnd : nullptr;
+}
+const char* AfxGetAppName() {
+    return g_pApp ? g_pApp->m_strAppName.c_str() : "";
+}
 
-CWinApp::CWinApp(const char* lpszAppName)
-    : m_strAppName(lpszAppName ? CString(lpszAppName) : AfxLoadString(AFX_IDS_APP_TITLE)) {
+CWinApp::CWinApp(const char* lpszAppName) : m_strAppName(lpszAppName) {
+    // A static application object is built before main(): nothing here may need Qt or the strings.
     m_strProfileName = m_strAppName;
     // One application at a time; a later one (a test's) stands in until it goes.
     m_pPreviousApp = g_pApp;
@@ -155,9 +167,13 @@ void CWinApp::ShutDown() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-BOOL CWinApp::InitApplication() { return TRUE; }
+BOOL CWinApp::InitApplication() {
+    return TRUE;
+}
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
 
 int CWinApp::Run() {
     if (!QCoreApplication::instance())
@@ -320,8 +336,8 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
         }
     }
     filter += AfxLoadString(AFX_IDS_ALLFILTER) + "|*.*|";
-    CFileDialog dlg(bOpenFileDialog, defExt, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | lFlags, filter,
-                    m_pMainWnd);
+    CFileDialog dlg(bOpenFileDialog, defExt, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | lFlags,
+                    filter, m_pMainWnd);
     dlg.m_ofn.lpstrTitle = AfxLoadString(nIDSTitle);
     if (dlg.DoModal() != IDOK)
         return FALSE;
@@ -455,17 +471,25 @@ void CWinApp::OnHelp() {
         WinHelp(0, HELP_FINDER);
 }
 
-int AfxWinMain(int argc, char** argv) {
-    CWinApp* pApp = AfxGetApp();
-    if (!pApp)
-        return -1;
-    QApplication qapp(argc, argv);
+int AfxRunApplication(CWinApp* pApp, int argc, char** argv) {
     // Numbers in files and texts are written and read in the C locale, whatever Qt adopted.
     std::setlocale(LC_NUMERIC, "C");
+    if (pApp->m_strAppName.IsEmpty()) {
+        pApp->m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE);
+        pApp->m_strProfileName = pApp->m_strAppName;
+    }
     pApp->SetCommandLine(argc, argv);
     BOOL started = FALSE;
     AfxCallGuarded([&] { started = pApp->InitApplication() && pApp->InitInstance(); });
     int code = started ? pApp->Run() : pApp->ExitInstance();
     pApp->ShutDown();
     return code;
+}
+
+int AfxWinMain(int argc, char** argv) {
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return -1;
+    QApplication qapp(argc, argv);
+    return AfxRunApplication(pApp, argc, argv);
 }

@@ -37,7 +37,7 @@ constexpr UINT HELP_FINDER = 0x000B;
 class CWinApp : public CCmdTarget {
     DECLARE_DYNAMIC(CWinApp)
 public:
-    // The application's name defaults to the string AFX_IDS_APP_TITLE.  Constructing one makes it the
+    // Without a name, AfxWinMain gives it the string AFX_IDS_APP_TITLE.  Constructing one makes it the
     // application (AfxGetApp).
     explicit CWinApp(const char* lpszAppName = nullptr);
     ~CWinApp() override;
@@ -90,7 +90,8 @@ public:
     // A missing or unreadable value gives the default.
     UINT GetProfileInt(const char* lpszSection, const char* lpszEntry, int nDefault);
     BOOL WriteProfileInt(const char* lpszSection, const char* lpszEntry, int nValue);
-    CString GetProfileString(const char* lpszSection, const char* lpszEntry, const char* lpszDefault = nullptr);
+    CString GetProfileString(const char* lpszSection, const char* lpszEntry,
+                             const char* lpszDefault = nullptr);
     // A null value removes the entry, a null entry the whole section.
     BOOL WriteProfileString(const char* lpszSection, const char* lpszEntry, const char* lpszValue);
 
@@ -136,7 +137,11 @@ protected:
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 const char* AfxGetAppName();
-// The program's main: QApplication, InitInstance, Run, and the clean-up of windows and documents.
+// The program's main: QApplication, then AfxRunApplication.
 int AfxWinMain(int argc, char** argv);
+// The start-up once the QApplication exists: C numbers, the command line, InitApplication and
+// InitInstance, the message loop when they succeed (else ExitInstance), and the clean-up of documents
+// and windows; returns the exit code.
+int AfxRunApplication(CWinApp* pApp, int argc, char** argv);
 // Dialogs host no foreign controls here; kept for the start-up sequence.
 inline void AfxEnableControlContainer() {}

@@ -23,13 +23,21 @@ std::vector<CWnd*>& ModalStack() {
 }
 } // namespace
 
-CWnd::~CWnd() { PopModalWindow(this); }
+CWnd::~CWnd() {
+    PopModalWindow(this);
+}
 
-QWidget* CWnd::GetSafeWidget() const { return static_cast<QWidget*>(m_pWidget.data()); }
+QWidget* CWnd::GetSafeWidget() const {
+    return static_cast<QWidget*>(m_pWidget.data());
+}
 
-CWnd* CWnd::FromWidget(const QWidget* pWidget) { return dynamic_cast<CWnd*>(const_cast<QWidget*>(pWidget)); }
+CWnd* CWnd::FromWidget(const QWidget* pWidget) {
+    return dynamic_cast<CWnd*>(const_cast<QWidget*>(pWidget));
+}
 
-void CWnd::PushModalWindow(CWnd* pWnd) { ModalStack().push_back(pWnd); }
+void CWnd::PushModalWindow(CWnd* pWnd) {
+    ModalStack().push_back(pWnd);
+}
 
 void CWnd::PopModalWindow(CWnd* pWnd) {
     auto& s = ModalStack();
@@ -49,7 +57,9 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return AfxPostMessageEvent(m_pWidget.data(), this, message, wParam, lParam);
 }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return WindowProc(message, wParam, lParam);
+}
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -70,7 +80,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(message, wParam, lParam);
 }
 
-LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     UINT nID = LoWord(wParam);
@@ -96,11 +108,17 @@ bool CWnd::DispatchMessageEvent(QEvent* e) {
     return true;
 }
 
-BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&) {
+    return TRUE;
+}
 
-int CWnd::OnCreate(LPCREATESTRUCT) { return 0; }
+int CWnd::OnCreate(LPCREATESTRUCT) {
+    return 0;
+}
 
-void CWnd::OnClose() { DestroyWindow(); }
+void CWnd::OnClose() {
+    DestroyWindow();
+}
 
 BOOL CWnd::DestroyWindow() {
     QWidget* w = GetSafeWidget();
@@ -154,13 +172,23 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
         return FALSE;
     BOOL wasVisible = w->isVisible();
     switch (nCmdShow) {
-    case SW_HIDE: w->hide(); break;
-    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_HIDE:
+        w->hide();
+        break;
+    case SW_SHOWMAXIMIZED:
+        w->showMaximized();
+        break;
     case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE: w->showMinimized(); break;
+    case SW_MINIMIZE:
+        w->showMinimized();
+        break;
     case SW_SHOWNORMAL:
-    case SW_RESTORE: w->showNormal(); break;
-    default: w->show(); break;
+    case SW_RESTORE:
+        w->showNormal();
+        break;
+    default:
+        w->show();
+        break;
     }
     return wasVisible;
 }
@@ -223,7 +251,8 @@ CFrameWnd* CWnd::GetParentFrame() const {
 }
 
 int CWnd::MessageBox(const char* lpszText, const char* lpszCaption, UINT nType) {
-    CString caption = lpszCaption ? CString(lpszCaption) : (AfxGetApp() ? AfxGetApp()->m_strAppName : CString());
+    CString caption =
+        lpszCaption ? CString(lpszCaption) : (AfxGetApp() ? AfxGetApp()->m_strAppName : CString());
     if (CDeferMessageBoxes::IsActive() && (nType & MB_TYPEMASK) == MB_OK) {
         AfxPostMessageBox(lpszText, nType);
         return IDOK;

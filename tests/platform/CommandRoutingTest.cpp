@@ -74,7 +74,8 @@ TEST_F(CommandRoutingTest, AMenuCommandItsUpdateDisablesIsDropped) {
 TEST_F(CommandRoutingTest, IdleUpdatesEnableAndCheckEveryAction) {
     m_view->m_behaviour.updates[kFirstTestCmd] = {FALSE, 0};
     m_doc->m_behaviour.updates[kFirstTestCmd + 1] = {TRUE, 1};
-    // kFirstTestCmd + 2: no update handler, but command handlers (the targets' ranges); kUnhandledCmd: neither
+    // kFirstTestCmd + 2: no update handler, but command handlers (the targets' ranges); kUnhandledCmd:
+    // neither
     struct Case {
         UINT nID;
         bool enabled;
@@ -142,8 +143,8 @@ TEST_F(CommandRoutingTest, StatusPanesAreUpdatedOnIdleAndToolbarsShareTheActions
     m_main->m_behaviour.updates[kPaneTip] = {FALSE, 0};
     m_app->RunIdle();
     EXPECT_EQ(status.GetPaneDisplayText(1), "7");
-    EXPECT_EQ(status.GetPaneDisplayText(2), "");         // disabled: shows nothing
-    EXPECT_EQ(status.GetPaneDisplayText(3), "IDLE");     // no handler: never disabled for it
+    EXPECT_EQ(status.GetPaneDisplayText(2), "");     // disabled: shows nothing
+    EXPECT_EQ(status.GetPaneDisplayText(3), "IDLE"); // no handler: never disabled for it
     EXPECT_EQ(status.CommandToIndex(kPaneTip), 2);
 
     CToolBar bar;

@@ -68,11 +68,15 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CSettingsTestDlg, CDialog)
     ON_BN_CLICKED(kSave, &CSettingsTestDlg::OnSave)
 END_MESSAGE_MAP()
+// clang-format on
 
-QLineEdit* Edit(CDialog& d, int nID) { return qobject_cast<QLineEdit*>(d.GetDlgItem(nID)); }
+QLineEdit* Edit(CDialog& d, int nID) {
+    return qobject_cast<QLineEdit*>(d.GetDlgItem(nID));
+}
 
 TEST(DataExchange, TheControlsShowTheMembersAndOkTakesThemBack) {
     CUiRecorder ui;
@@ -167,11 +171,20 @@ TEST(DataExchange, NumberParsers) {
         double d;
     };
     const Case cases[] = {
-        {"42", true, 42, true, 42},       {" -7\t", true, -7, true, -7},     {"+5", true, 5, true, 5},
-        {"2147483647", true, 2147483647, true, 2147483647}, {"2147483648", false, 0, true, 2147483648.0},
-        {"1.5", false, 0, true, 1.5},     {"1e3", false, 0, true, 1000},     {"1,5", false, 0, false, 0},
-        {"", false, 0, false, 0},         {"  ", false, 0, false, 0},        {"inf", false, 0, false, 0},
-        {"1e999", false, 0, false, 0},    {"--1", false, 0, false, 0},       {"0x10", false, 0, false, 0},
+        {"42", true, 42, true, 42},
+        {" -7\t", true, -7, true, -7},
+        {"+5", true, 5, true, 5},
+        {"2147483647", true, 2147483647, true, 2147483647},
+        {"2147483648", false, 0, true, 2147483648.0},
+        {"1.5", false, 0, true, 1.5},
+        {"1e3", false, 0, true, 1000},
+        {"1,5", false, 0, false, 0},
+        {"", false, 0, false, 0},
+        {"  ", false, 0, false, 0},
+        {"inf", false, 0, false, 0},
+        {"1e999", false, 0, false, 0},
+        {"--1", false, 0, false, 0},
+        {"0x10", false, 0, false, 0},
     };
     for (const Case& c : cases) {
         int i = -99;

@@ -53,7 +53,8 @@ TEST_F(DocumentTest, SaveModifiedAsksYesNoCancelAndSavesOnYes) {
         m_ui->AnswerMessageBox(c.answer);
         if (!c.hasPath) {
             if (c.dialogChoosesPath)
-                m_ui->AnswerFileDialog(path.substr(0, path.size() - 4).c_str()); // the extension comes by default
+                m_ui->AnswerFileDialog(
+                    path.substr(0, path.size() - 4).c_str()); // the extension comes by default
             else
                 m_ui->AnswerFileDialogCancel();
         }

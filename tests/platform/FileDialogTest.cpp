@@ -2,6 +2,7 @@
 // sets up in OnInitDialog, seen through the recorder.
 #include "platform/FileDialog.h"
 
+#include "platform/ColorDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/UiRecorder.h"
 
@@ -17,7 +18,8 @@ TEST(FileDialog, FiltersAreReadAsPairsOfDescriptionAndPatterns) {
     const Case cases[] = {
         {"Varlix File (*.qvt)|*.qvt|All Files (*.*)|*.*|",
          {{"Varlix File (*.qvt)", {"*.qvt"}}, {"All Files (*.*)", {"*.*"}}}},
-        {"(*.dat *.csv)|*.dat;*.csv|Comma Delimited (*.csv)|*.csv|", {{"(*.dat *.csv)", {"*.dat", "*.csv"}}, {"Comma Delimited (*.csv)", {"*.csv"}}}},
+        {"(*.dat *.csv)|*.dat;*.csv|Comma Delimited (*.csv)|*.csv|",
+         {{"(*.dat *.csv)", {"*.dat", "*.csv"}}, {"Comma Delimited (*.csv)", {"*.csv"}}}},
         {"IGES FILE (*.igs)|*.igs", {{"IGES FILE (*.igs)", {"*.igs"}}}},
         {"Dangling|", {}},
         {"No patterns||Real|*.r;;|", {{"Real", {"*.r"}}}},
@@ -40,10 +42,8 @@ TEST(FileDialog, ASaveGetsTheDefaultExtensionWhenTheNameHasNone) {
         const char* path;
     };
     const Case cases[] = {
-        {FALSE, "/d/part", "/d/part.igs"},
-        {FALSE, "/d/part.IGS", "/d/part.IGS"},
-        {FALSE, "/d.v/part", "/d.v/part.igs"},
-        {FALSE, "/d/.hidden", "/d/.hidden.igs"},
+        {FALSE, "/d/part", "/d/part.igs"},     {FALSE, "/d/part.IGS", "/d/part.IGS"},
+        {FALSE, "/d.v/part", "/d.v/part.igs"}, {FALSE, "/d/.hidden", "/d/.hidden.igs"},
         {TRUE, "/d/part", "/d/part"},
     };
     for (const Case& c : cases) {
@@ -89,6 +89,18 @@ TEST(FileDialog, TheRecorderSeesTheDialogAsItWouldBeShown) {
     EXPECT_EQ(events[0].nType, OFN_FILEMUSTEXIST | OFN_SHOWHELP | OFN_HIDEREADONLY);
     EXPECT_EQ(events[0].dwData, 50011u);
     EXPECT_EQ(events[1].path, "/data/");
+}
+
+TEST(FileDialog, TheColourDialogAnswersFromTheScriptToo) {
+    CUiRecorder ui;
+    CColorDialog dlg(0x0000FF); // red in the low byte
+    ui.AnswerColorDialog(0x00FF00);
+    ui.AnswerColorDialogCancel();
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetColor(), 0x00FF00u);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.GetColor(), 0x00FF00u);
+    EXPECT_EQ(ui.Events(CUiRecorder::ColorDialog).size(), 2u);
 }
 
 } // namespace

@@ -37,6 +37,7 @@ void CTargetBehaviour::Update(CCmdUI* pCmdUI) {
         pCmdUI->SetText(text->second.c_str());
 }
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
     ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
@@ -45,8 +46,11 @@ BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
     ON_UPDATE_COMMAND_UI_RANGE(kFirstTestCmd, kLastTestCmd, &CTestApp::OnUpdateAny)
     ON_MESSAGE(kTestMessage, &CTestApp::OnTestMessage)
 END_MESSAGE_MAP()
+// clang-format on
 
-CTestApp::CTestApp() : CWinApp("VarlixTest") { SetRegistryKey("Brevant"); }
+CTestApp::CTestApp() : CWinApp("VarlixTest") {
+    SetRegistryKey("Brevant");
+}
 
 BOOL CTestApp::OnIdle(LONG lCount) {
     m_idleCounts.push_back(lCount);
@@ -62,11 +66,13 @@ LRESULT CTestApp::OnTestMessage(WPARAM w, LPARAM l) {
     return 0;
 }
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CTestMainFrame, CMDIFrameWnd)
     ON_COMMAND_EX_RANGE(kFirstTestCmd, kLastTestCmd, &CTestMainFrame::OnAny)
     ON_UPDATE_COMMAND_UI_RANGE(kFirstTestCmd, kLastTestCmd, &CTestMainFrame::OnUpdateAny)
     ON_MESSAGE(kTestMessage, &CTestMainFrame::OnTestMessage)
 END_MESSAGE_MAP()
+// clang-format on
 
 LRESULT CTestMainFrame::OnTestMessage(WPARAM w, LPARAM l) {
     m_behaviour.messages.emplace_back(w, l);
@@ -75,10 +81,12 @@ LRESULT CTestMainFrame::OnTestMessage(WPARAM w, LPARAM l) {
 
 IMPLEMENT_DYNCREATE(CTestChildFrame, CMDIChildWnd)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CTestChildFrame, CMDIChildWnd)
     ON_COMMAND_EX_RANGE(kFirstTestCmd, kLastTestCmd, &CTestChildFrame::OnAny)
     ON_UPDATE_COMMAND_UI_RANGE(kFirstTestCmd, kLastTestCmd, &CTestChildFrame::OnUpdateAny)
 END_MESSAGE_MAP()
+// clang-format on
 
 BOOL CTestChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
     cs.style = WS_CHILD | WS_VISIBLE;
@@ -87,12 +95,14 @@ BOOL CTestChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
 
 IMPLEMENT_DYNCREATE(CTestView, CView)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CTestView, CView)
     ON_COMMAND_EX_RANGE(kFirstTestCmd, kLastTestCmd, &CTestView::OnAny)
     ON_UPDATE_COMMAND_UI_RANGE(kFirstTestCmd, kLastTestCmd, &CTestView::OnUpdateAny)
     ON_COMMAND_RANGE(kViewRangeFirst, kViewRangeLast, &CTestView::OnRange)
     ON_MESSAGE(kTestMessage, &CTestView::OnTestMessage)
 END_MESSAGE_MAP()
+// clang-format on
 
 void CTestView::OnInitialUpdate() {
     ++m_nInitialUpdates;
@@ -104,7 +114,9 @@ void CTestView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDea
     CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
-void CTestView::OnRange(UINT nID) { Route().push_back("view range " + std::to_string(nID)); }
+void CTestView::OnRange(UINT nID) {
+    Route().push_back("view range " + std::to_string(nID));
+}
 
 LRESULT CTestView::OnTestMessage(WPARAM w, LPARAM l) {
     m_behaviour.messages.emplace_back(w, l);
@@ -113,11 +125,13 @@ LRESULT CTestView::OnTestMessage(WPARAM w, LPARAM l) {
 
 IMPLEMENT_DYNCREATE(CTestDoc, CDocument)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CTestDoc, CDocument)
     ON_COMMAND(kDocPlainCmd, &CTestDoc::OnPlain)
     ON_COMMAND_EX_RANGE(kFirstTestCmd, kLastTestCmd, &CTestDoc::OnAny)
     ON_UPDATE_COMMAND_UI_RANGE(kFirstTestCmd, kLastTestCmd, &CTestDoc::OnUpdateAny)
 END_MESSAGE_MAP()
+// clang-format on
 
 void CTestDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
@@ -133,7 +147,9 @@ void CTestDoc::DeleteContents() {
     m_nValue = 0;
 }
 
-void CTestDoc::OnPlain() { Route().push_back("doc plain"); }
+void CTestDoc::OnPlain() {
+    Route().push_back("doc plain");
+}
 
 namespace {
 const CMenuItemDesc kMainMenu[] = {
@@ -168,7 +184,8 @@ const CMenuItemDesc kDocMenu[] = {
 
 void FrameworkTest::SetUp() {
     Route().clear();
-    CStringTable::Instance().Set(kDocResource, "\nTest\nTest\nTest Files (*.tst)\n.tst\nTest.Document\nTest Document");
+    CStringTable::Instance().Set(kDocResource,
+                                 "\nTest\nTest\nTest Files (*.tst)\n.tst\nTest.Document\nTest Document");
     AfxRegisterMenu(kMainFrameResource, kMainMenu, std::size(kMainMenu));
     AfxRegisterMenu(kDocResource, kDocMenu, std::size(kDocMenu));
     m_app = std::make_unique<CTestApp>();
@@ -187,7 +204,9 @@ void FrameworkTest::TearDown() {
     m_ui.reset();
 }
 
-CTestDoc* FrameworkTest::NewDocument() { return dynamic_cast<CTestDoc*>(m_template->OpenDocumentFile(nullptr)); }
+CTestDoc* FrameworkTest::NewDocument() {
+    return dynamic_cast<CTestDoc*>(m_template->OpenDocumentFile(nullptr));
+}
 
 CTestView* FrameworkTest::ViewOf(CDocument* pDoc, int index) {
     POSITION pos = pDoc->GetFirstViewPosition();
@@ -202,12 +221,15 @@ CTestChildFrame* FrameworkTest::FrameOf(CDocument* pDoc, int index) {
     return pView ? dynamic_cast<CTestChildFrame*>(pView->GetParentFrame()) : nullptr;
 }
 
-CTestChildFrame* FrameworkTest::ActiveChild() { return dynamic_cast<CTestChildFrame*>(m_main->MDIGetActive()); }
+CTestChildFrame* FrameworkTest::ActiveChild() {
+    return dynamic_cast<CTestChildFrame*>(m_main->MDIGetActive());
+}
 
 std::string FrameworkTest::ScratchPath(const std::string& name) {
     static int counter = 0;
     const char* scratch = std::getenv("VARLIX_TEST_SCRATCH");
-    std::filesystem::path dir = std::filesystem::path(scratch ? scratch : "/tmp") / ("t" + std::to_string(++counter));
+    std::filesystem::path dir =
+        std::filesystem::path(scratch ? scratch : "/tmp") / ("t" + std::to_string(++counter));
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }
@@ -215,7 +237,8 @@ std::string FrameworkTest::ScratchPath(const std::string& name) {
 std::vector<uint8_t> FrameworkTest::WriteDocument(const std::string& path, const char* text, LONG value) {
     CArchive ar(CArchive::store);
     ar << CString(text) << value;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(ar.Bytes().data()),
-                                                static_cast<std::streamsize>(ar.Bytes().size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(ar.Bytes().data()),
+               static_cast<std::streamsize>(ar.Bytes().size()));
     return ar.Bytes();
 }

@@ -45,7 +45,7 @@ struct CTargetBehaviour {
     std::string name;
     std::set<UINT> handled;
     std::map<UINT, std::pair<BOOL, int>> updates; // id -> (enable, check)
-    std::map<UINT, std::string> texts;             // id -> text its update sets
+    std::map<UINT, std::string> texts;            // id -> text its update sets
     std::vector<std::pair<WPARAM, LPARAM>> messages;
 
     BOOL Command(UINT nID);

@@ -37,7 +37,7 @@ TEST_F(MenuTest, ItemsCarryTheirTextMnemonicAndAcceleratorAndShareTheFramesActio
     ASSERT_NE(test, nullptr);
     EXPECT_EQ(test->GetMenuItemCount(), 4u);
     EXPECT_EQ(test->GetMenuItemID(0), kFirstTestCmd);
-    EXPECT_EQ(test->GetMenuItemID(2), static_cast<UINT>(-1)); // the popup "&More"
+    EXPECT_EQ(test->GetMenuItemID(2), static_cast<UINT>(-1));          // the popup "&More"
     EXPECT_EQ(m_main->GetMenu()->GetSubMenu(0)->GetMenuItemID(3), 0u); // a separator
 
     QAction* first = test->GetItemAction(kFirstTestCmd, MF_BYCOMMAND);
@@ -70,7 +70,8 @@ TEST_F(MenuTest, InsertedPopupsAndItemsAndTheirDeletion) {
     ASSERT_TRUE(views.CreatePopupMenu());
     views.AppendMenu(MF_STRING, kFirstTestCmd + 40, "Front left");
     views.AppendMenu(MF_STRING, kFirstTestCmd + 41, "Back & top");
-    ASSERT_TRUE(test->InsertMenu(1, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(views.GetSafeMenu()), "&User View"));
+    ASSERT_TRUE(test->InsertMenu(1, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(views.GetSafeMenu()),
+                                 "&User View"));
     QMenu* inserted = views.Detach();
     EXPECT_EQ(test->GetMenuItemCount(), 5u);
     CString text;

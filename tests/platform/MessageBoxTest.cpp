@@ -4,6 +4,8 @@
 #include "platform/MessageBox.h"
 
 #include "platform/FrameworkIds.h"
+#include "platform/Guard.h"
+#include "platform/Message.h"
 #include "platform/StringTable.h"
 #include "platform/UiRecorder.h"
 #include "platform/WinApp.h"
@@ -25,7 +27,7 @@ TEST(MessageBox, AnswersComeFromTheScriptAndEveryBoxIsRecorded) {
     EXPECT_EQ(ui.Events()[0].text, "Save changes to %1?");
     EXPECT_EQ(ui.Events()[0].caption, "Varlix");
     EXPECT_EQ(ui.Events()[0].nType, MB_YESNOCANCEL | MB_ICONQUESTION); // the default icon of a question
-    EXPECT_EQ(ui.Events()[1].nType, MB_OKCANCEL | MB_ICONHAND);         // an icon given stays
+    EXPECT_EQ(ui.Events()[1].nType, MB_OKCANCEL | MB_ICONHAND);        // an icon given stays
     EXPECT_EQ(ui.UnscriptedCount(), 0);
     EXPECT_EQ(ui.PendingAnswers(), 0u);
 }
@@ -37,8 +39,9 @@ TEST(MessageBox, WithoutAScriptedAnswerTheBoxGetsItsEscapeAnswer) {
         int answer;
     };
     const Case cases[] = {
-        {MB_OK, 0, IDOK},          {MB_OKCANCEL, 0, IDCANCEL}, {MB_YESNO, 0, IDNO},
-        {MB_YESNOCANCEL, 0, IDCANCEL}, {MB_YESNO, IDOK, IDNO},  {MB_OK, IDYES, IDOK},
+        {MB_OK, 0, IDOK},       {MB_OKCANCEL, 0, IDCANCEL},
+        {MB_YESNO, 0, IDNO},    {MB_YESNOCANCEL, 0, IDCANCEL},
+        {MB_YESNO, IDOK, IDNO}, {MB_OK, IDYES, IDOK},
     };
     for (const Case& c : cases) {
         CUiRecorder ui;
@@ -64,8 +67,24 @@ TEST(MessageBox, AnInformingBoxInADeferredScopeIsShownAfterTheCallReturns) {
     EXPECT_FALSE(CDeferMessageBoxes::IsActive());
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(ui.MessageTexts(),
-              (std::vector<CString>{"Continue?", "The projection plane is not set!\nMeasurement can not continue.", "later"}));
+              (std::vector<CString>{
+                  "Continue?", "The projection plane is not set!\nMeasurement can not continue.", "later"}));
     EXPECT_EQ(answers, std::vector<int>{IDCANCEL});
+}
+
+TEST(MessageBox, TheFrameworksHandlerReportsWhatTheLayerRaised) {
+    CUiRecorder ui;
+    EXPECT_FALSE(AfxCallGuarded([] { throw CArchiveException(CArchiveException::endOfFile, "short"); }));
+    EXPECT_FALSE(AfxCallGuarded([] { throw std::bad_alloc(); }));
+    EXPECT_TRUE(AfxCallGuarded([] {}));
+    // A handler run from the event loop is guarded as well; the loop goes on.
+    int after = 0;
+    AfxPostCallback([] { throw CMemoryException(); });
+    AfxPostCallback([&] { ++after; });
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(ui.MessageTexts(),
+              (std::vector<CString>{"Command failed.", "Out of memory.", "Out of memory."}));
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 
 namespace {
 
-void DeliverPosted() { QCoreApplication::sendPostedEvents(); }
+void DeliverPosted() {
+    QCoreApplication::sendPostedEvents();
+}
 
 class MessageTest : public FrameworkTest {};
 

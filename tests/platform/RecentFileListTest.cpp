@@ -68,8 +68,8 @@ TEST_F(RecentFileListTest, TheFileMenuShowsTheEntriesOrItsPlaceholder) {
         file->GetMenuString(i, text, MF_BYPOSITION);
         items.push_back(text);
     }
-    EXPECT_EQ(items, (std::vector<CString>{"&New\tCtrl+N", "&Open...\tCtrl+O", "", "&1 /p/R&&D.qvt", "&2 /p/a.qvt",
-                                           "", "E&xit"}));
+    EXPECT_EQ(items, (std::vector<CString>{"&New\tCtrl+N", "&Open...\tCtrl+O", "", "&1 /p/R&&D.qvt",
+                                           "&2 /p/a.qvt", "", "E&xit"}));
     EXPECT_EQ(file->GetMenuItemID(4), ID_FILE_MRU_FILE1 + 1);
     EXPECT_TRUE(file->GetItemAction(ID_FILE_MRU_FILE1, MF_BYCOMMAND)->isEnabled());
 }

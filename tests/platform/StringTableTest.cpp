@@ -21,7 +21,8 @@ TEST(StringTable, TheResourceHoldsTheTextsAsTheyAreShown) {
         {20003, "\nVarlix\nMVarlix\nVarlix Files (*.qvt)\n.qvt\nVarlix.Document\nVarlix Document"},
         {61486, " create the third point "},
         {61451, "   JAN 31"},
-        {61538, "The default layer is in hidden status.  Would you like\nto set 'show' on the default layer and then "
+        {61538, "The default layer is in hidden status.  Would you like\nto set 'show' on the default layer "
+                "and then "
                 "set it as\nthe current layer?"},
         {32827, "[Measure Spline"},
         {32977, " Midpoint of Two Points"},

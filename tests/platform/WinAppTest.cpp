@@ -131,3 +131,62 @@ TEST_F(WinAppTest, TheWaitCursorNestsAndTheClipboardTakesAnImage) {
 }
 
 } // namespace
+
+namespace {
+
+// An application as the program's would be: a main frame, the command line's shell command, then the
+// message loop until something posts the quit.
+class CStartApp : public CWinApp {
+public:
+    CStartApp() : CWinApp("VarlixStart") {}
+    BOOL InitInstance() override {
+        ++m_nInit;
+        if (!m_bStart)
+            return FALSE;
+        auto* pMain = new CTestMainFrame;
+        if (!pMain->LoadFrame(kMainFrameResource))
+            return FALSE;
+        m_pMainWnd = pMain;
+        AddDocTemplate(new CMultiDocTemplate(kDocResource, RUNTIME_CLASS(CTestDoc),
+                                             RUNTIME_CLASS(CTestChildFrame), RUNTIME_CLASS(CTestView)));
+        CCommandLineInfo info;
+        ParseCommandLine(info);
+        if (!ProcessShellCommand(info))
+            return FALSE;
+        m_nDocuments = GetOpenDocumentCount();
+        AfxPostQuitMessage(4);
+        return TRUE;
+    }
+    int ExitInstance() override {
+        ++m_nExit;
+        return CWinApp::ExitInstance() + 10;
+    }
+    bool m_bStart = true;
+    int m_nInit = 0, m_nExit = 0, m_nDocuments = -1;
+};
+
+TEST(StartUp, InitInstanceThenTheLoopUntilTheQuitThenTheCleanUp) {
+    CUiRecorder ui;
+    CStartApp app;
+    char prog[] = "varlix";
+    char* argv[] = {prog};
+    EXPECT_EQ(AfxRunApplication(&app, 1, argv), 14); // the quit's code through ExitInstance
+    EXPECT_EQ(app.m_nInit, 1);
+    EXPECT_EQ(app.m_nExit, 1);
+    EXPECT_EQ(app.m_nDocuments, 1); // File/New of the empty command line
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(app.GetOpenDocumentCount(), 0);
+}
+
+TEST(StartUp, AFailedInitInstanceEndsWithoutTheLoop) {
+    CUiRecorder ui;
+    CStartApp app;
+    app.m_bStart = false;
+    char prog[] = "varlix", sw[] = "-Automation";
+    char* argv[] = {prog, sw};
+    EXPECT_EQ(AfxRunApplication(&app, 2, argv), 10);
+    EXPECT_EQ(app.m_lpCmdLine, "-Automation");
+    EXPECT_EQ(app.m_nExit, 1);
+}
+
+} // namespace
