@@ -5,6 +5,7 @@
 
 #include "platform/FrameworkIds.h"
 #include "platform/MessageBox.h"
+#include "platform/RecentFileList.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -118,6 +119,8 @@ TEST_F(DocumentTest, AFileThatCannotBeReadIsReportedAndTheNewDocumentDiscarded) 
         {ScratchPath("missing.tst"), "Failed to open document."},
         {folder, "Failed to open document."},
     };
+    m_app->WriteProfileString("Recent File List", nullptr, nullptr);
+    m_app->LoadStdProfileSettings(8);
     NewDocument(); // an open document that must stay as it is
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -126,7 +129,7 @@ TEST_F(DocumentTest, AFileThatCannotBeReadIsReportedAndTheNewDocumentDiscarded) 
         EXPECT_EQ(m_ui->MessageTexts(), std::vector<CString>{c.message});
         EXPECT_EQ(m_template->GetDocumentCount(), 1);
         EXPECT_EQ(OpenFrames(), 1u);
-        EXPECT_EQ(m_app->m_pRecentFileList, nullptr);
+        EXPECT_EQ(m_app->m_pRecentFileList->GetCount(), 0);
     }
 }
 
