@@ -213,6 +213,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
         cls = CRuntimeClass::FromName(name);
         if (!cls)
             Fail(CArchiveException::badClass, "unknown class " + name);
+        // Windows, views and documents are creatable by name too, but never from a file.
+        if (cls->m_wSchema == 0xFFFF)
+            Fail(CArchiveException::badClass, "class is not storable: " + name);
         if (cls->m_wSchema != schema)
             Fail(CArchiveException::badSchema, "schema mismatch for " + name);
         m_loadArray.push_back({nullptr, cls});

@@ -15,6 +15,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Object.h"
 #include "platform/String.h"
+#include "platform/Types.h"
 
 #include <bit>
 #include <cstdint>
@@ -22,12 +23,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-using BYTE = uint8_t;
-using WORD = uint16_t;
-using DWORD = uint32_t;
-using LONG = int32_t;
-using BOOL = int;
 
 class CArchive {
 public:

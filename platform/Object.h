@@ -62,6 +62,12 @@ public:                                                                         
     DECLARE_DYNAMIC(name)                                                                               \
     static CObject* CreateObject();
 
+// Runtime class with a factory but no storage: windows, views and documents that a document
+// template creates by their runtime class.  The archive refuses to create such a class.
+#define DECLARE_DYNCREATE(name)                                                                         \
+    DECLARE_DYNAMIC(name)                                                                               \
+    static CObject* CreateObject();
+
 #define IMPLEMENT_DYNAMIC(name, base)                                                                   \
     const CRuntimeClass name::class##name = {#name, sizeof(name), 0xFFFF, nullptr, RUNTIME_CLASS(base)}; \
     static const varlix_detail::ClassRegistrar registrar_##name(RUNTIME_CLASS(name));
@@ -69,5 +75,11 @@ public:                                                                         
 #define IMPLEMENT_SERIAL(name, base, schema)                                                            \
     CObject* name::CreateObject() { return new name; }                                                  \
     const CRuntimeClass name::class##name = {#name, sizeof(name), schema, name::CreateObject,           \
+                                             RUNTIME_CLASS(base)};                                      \
+    static const varlix_detail::ClassRegistrar registrar_##name(RUNTIME_CLASS(name));
+
+#define IMPLEMENT_DYNCREATE(name, base)                                                                 \
+    CObject* name::CreateObject() { return new name; }                                                  \
+    const CRuntimeClass name::class##name = {#name, sizeof(name), 0xFFFF, name::CreateObject,           \
                                              RUNTIME_CLASS(base)};                                      \
     static const varlix_detail::ClassRegistrar registrar_##name(RUNTIME_CLASS(name));

@@ -51,6 +51,9 @@ public:
     void TrimRight();
     int Replace(const char* from, const char* to);
 
+    // Replaces the text by the string-table entry of the id; false (and empty) when there is none.
+    bool LoadString(unsigned nID);
+
     // printf-style formatting in the C locale's number form.
     void Format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void FormatV(const char* fmt, va_list args);

@@ -1,0 +1,300 @@
+// The document's life: views, title and path, new, open, save, the save prompt and closing.
+#include "platform/Document.h"
+
+#include "platform/Archive.h"
+#include "platform/DocTemplate.h"
+#include "platform/FrameWnd.h"
+#include "platform/FrameworkIds.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+#include "platform/View.h"
+#include "platform/WaitCursor.h"
+#include "platform/WinApp.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <vector>
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+// clang-format off
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    ON_COMMAND(ID_FILE_CLOSE, &CDocument::OnFileClose)
+    ON_COMMAND(ID_FILE_SAVE, &CDocument::OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs)
+END_MESSAGE_MAP()
+// clang-format on
+
+namespace {
+QString Utf8(const char* s) {
+    return QString::fromUtf8(s ? s : "");
+}
+CString FromQt(const QString& s) {
+    return CString(s.toUtf8().toStdString());
+}
+
+// Reads a whole document file; false (with the cause) when it is no regular file, too large, or
+// unreadable.
+bool ReadDocumentFile(const char* lpszPathName, std::vector<uint8_t>& bytes, CFileException::Cause& cause) {
+    QFileInfo info(Utf8(lpszPathName));
+    cause = CFileException::fileNotFound;
+    if (!info.exists())
+        return false;
+    cause = CFileException::generic;
+    if (!info.isFile() || info.size() > CDocument::kMaxDocumentBytes)
+        return false;
+    QFile f(info.filePath());
+    if (!f.open(QIODevice::ReadOnly)) {
+        cause = CFileException::accessDenied;
+        return false;
+    }
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError || data.size() != info.size())
+        return false;
+    bytes.assign(data.begin(), data.end());
+    return true;
+}
+} // namespace
+
+CDocument::~CDocument() {
+    while (!m_viewList.IsEmpty())
+        static_cast<CView*>(m_viewList.RemoveHead())->SetDocument(nullptr);
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
+
+void CDocument::SetTitle(const char* lpszTitle) {
+    m_strTitle = lpszTitle;
+    POSITION pos = GetFirstViewPosition();
+    while (pos)
+        if (CFrameWnd* pFrame = GetNextView(pos)->GetParentFrame())
+            pFrame->OnUpdateFrameTitle(TRUE);
+    if (CWinApp* pApp = AfxGetApp())
+        if (auto* pMain = dynamic_cast<CFrameWnd*>(pApp->m_pMainWnd))
+            pMain->OnUpdateFrameTitle(TRUE);
+}
+
+void CDocument::SetPathName(const char* lpszPathName, BOOL bAddToMRU) {
+    QFileInfo info(Utf8(lpszPathName));
+    m_strPathName = FromQt(info.absoluteFilePath());
+    SetTitle(FromQt(info.fileName()));
+    if (bAddToMRU)
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->AddToRecentFileList(m_strPathName);
+}
+
+void CDocument::AddView(CView* pView) {
+    if (!pView || m_viewList.Find(pView))
+        return;
+    m_viewList.AddTail(pView);
+    pView->SetDocument(this);
+    OnChangedViewList();
+}
+
+void CDocument::RemoveView(CView* pView) {
+    POSITION pos = m_viewList.Find(pView);
+    if (!pos)
+        return;
+    m_viewList.RemoveAt(pos);
+    pView->SetDocument(nullptr);
+    OnChangedViewList();
+}
+
+CView* CDocument::GetNextView(POSITION& rPosition) const {
+    return static_cast<CView*>(m_viewList.GetNext(rPosition));
+}
+
+void CDocument::OnChangedViewList() {
+    if (m_bAutoDelete && m_viewList.IsEmpty())
+        OnCloseDocument();
+}
+
+void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
+    POSITION pos = GetFirstViewPosition();
+    while (pos) {
+        CView* pView = GetNextView(pos);
+        if (pView != pSender)
+            pView->OnUpdate(pSender, lHint, pHint);
+    }
+}
+
+BOOL CDocument::OnNewDocument() {
+    DeleteContents();
+    m_strPathName.Empty();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(const char* lpszPathName) {
+    std::vector<uint8_t> bytes;
+    CFileException::Cause cause;
+    if (!ReadDocumentFile(lpszPathName, bytes, cause)) {
+        CFileException e(cause, lpszPathName ? lpszPathName : "", "cannot read the document");
+        ReportSaveLoadException(lpszPathName, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    DeleteContents();
+    SetModifiedFlag(TRUE); // dirty while it loads
+    // Even an empty file goes through Serialize, which refuses it: an empty file is no document.
+    try {
+        CArchive ar(CArchive::load, std::move(bytes));
+        Serialize(ar);
+    } catch (const CException& e) {
+        DeleteContents();
+        ReportSaveLoadException(lpszPathName, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    } catch (const std::bad_alloc&) {
+        DeleteContents();
+        CMemoryException e;
+        ReportSaveLoadException(lpszPathName, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(const char* lpszPathName) {
+    CArchive ar(CArchive::store);
+    try {
+        Serialize(ar);
+    } catch (const CException& e) {
+        ReportSaveLoadException(lpszPathName, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    } catch (const std::bad_alloc&) {
+        CMemoryException e;
+        ReportSaveLoadException(lpszPathName, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    // The old file is replaced only once the new one is complete.
+    QSaveFile f(Utf8(lpszPathName));
+    const auto& bytes = ar.Bytes();
+    bool ok = f.open(QIODevice::WriteOnly) &&
+              f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
+                  static_cast<qint64>(bytes.size()) &&
+              f.commit();
+    if (!ok) {
+        CFileException e(CFileException::accessDenied, lpszPathName ? lpszPathName : "",
+                         "cannot write the document");
+        ReportSaveLoadException(lpszPathName, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument() {
+    // No self-deletion while the frames go; each frame detaches its views as it is destroyed.
+    BOOL bAutoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    while (!m_viewList.IsEmpty()) {
+        CView* pView = static_cast<CView*>(m_viewList.GetHead());
+        if (CFrameWnd* pFrame = pView->GetParentFrame()) {
+            PreCloseFrame(pFrame);
+            pFrame->DestroyWindow();
+        }
+        if (!m_viewList.IsEmpty() && m_viewList.GetHead() == pView)
+            RemoveView(pView);
+    }
+    m_bAutoDelete = bAutoDelete;
+    DeleteContents();
+    if (m_bAutoDelete)
+        delete this;
+}
+
+void CDocument::DeleteContents() {}
+
+BOOL CDocument::SaveModified() {
+    if (!IsModified())
+        return TRUE;
+    CString name;
+    if (m_strPathName.IsEmpty()) {
+        name = m_strTitle.IsEmpty() ? AfxLoadString(AFX_IDS_UNTITLED) : m_strTitle;
+    } else {
+        name = FromQt(QFileInfo(Utf8(m_strPathName)).fileName());
+    }
+    CString prompt;
+    AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, name);
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
+    case IDYES:
+        return DoFileSave();
+    case IDNO:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd* pFrame) {
+    POSITION pos = GetFirstViewPosition();
+    while (pos)
+        if (GetNextView(pos)->GetParentFrame() != pFrame)
+            return TRUE; // another frame still shows the document
+    return SaveModified();
+}
+
+void CDocument::PreCloseFrame(CFrameWnd*) {}
+
+void CDocument::ReportSaveLoadException(const char*, const CException* e, BOOL bSaving, UINT nIDPDefault) {
+    UINT nIDP = nIDPDefault;
+    if (dynamic_cast<const CMemoryException*>(e))
+        nIDP = AFX_IDP_FAILED_MEMORY_ALLOC;
+    else if (!bSaving && dynamic_cast<const CArchiveException*>(e))
+        nIDP = AFX_IDP_FAILED_INVALID_FORMAT;
+    AfxMessageBox(nIDP, MB_OK | MB_ICONEXCLAMATION);
+}
+
+BOOL CDocument::DoSave(const char* lpszPathName, BOOL bReplace) {
+    CString newName = lpszPathName ? CString(lpszPathName) : CString();
+    if (newName.IsEmpty()) {
+        newName = m_strPathName;
+        if (bReplace && newName.IsEmpty()) {
+            newName = m_strTitle;
+            // A title is no path: keep what comes before a folder separator.
+            int bad = newName.Find('/');
+            if (bad >= 0)
+                newName = newName.Left(bad);
+            CString ext;
+            if (m_pDocTemplate && m_pDocTemplate->GetDocString(ext, CDocTemplate::filterExt) &&
+                !ext.IsEmpty())
+                newName += ext;
+        }
+        CWinApp* pApp = AfxGetApp();
+        if (!pApp || !pApp->DoPromptFileName(newName, AFX_IDS_SAVEFILE, 0, FALSE, m_pDocTemplate))
+            return FALSE;
+    }
+    CWaitCursor wait;
+    if (!OnSaveDocument(newName))
+        return FALSE;
+    if (bReplace)
+        SetPathName(newName);
+    return TRUE;
+}
+
+BOOL CDocument::DoFileSave() {
+    QFileInfo info(Utf8(m_strPathName));
+    if (m_strPathName.IsEmpty() || (info.exists() && !info.isWritable()))
+        return DoSave(nullptr);
+    return DoSave(m_strPathName);
+}
+
+void CDocument::OnFileClose() {
+    if (!SaveModified())
+        return;
+    OnCloseDocument();
+}
+
+void CDocument::OnFileSave() {
+    DoFileSave();
+}
+
+void CDocument::OnFileSaveAs() {
+    DoSave(nullptr);
+}
+
+BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
