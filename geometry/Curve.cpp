@@ -327,7 +327,7 @@ void CCurve::Serialize(CArchive& ar) {
            << static_cast<LONG>(m_nUseCount) << static_cast<DWORD>(m_nSurfaceFlags) << m_dUpperTolerance
            << m_dLowerTolerance << static_cast<BYTE>(m_bBandShown);
         if (m_nSurfaceFlags & ON_SURFACE)
-            ar << static_cast<LONG>(m_nSupportSurfaceId);
+            ar << static_cast<LONG>(m_pSupportSurface ? m_pSupportSurface->GetId() : m_nSupportSurfaceId);
         return;
     }
 
