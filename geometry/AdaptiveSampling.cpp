@@ -1,9 +1,10 @@
 // The adaptive samplers of curves and surface lines, the chord test and the sample evaluation.
 //
 // An interval (a, b) is split at m = a + (b - a) x (0.48 + 0.04 r / 32767), r the next random value;
-// m is appended to the working list whatever the chord test says.  When the test fails, (a, m) is
-// split first, depth first, and then (m, b).  The working list is in creation order until it is
-// sorted by the varying parameter at the end.
+// m joins the working list whatever the chord test says.  When the test fails, (a, m) is split
+// first, depth first, and then (m, b).  Each new sample is linked between the two it splits, so the
+// list is always in the order of the varying parameter and comes out as sorting it would leave it;
+// only break samples, which come from outside, are sorted.
 #include "geometry/AdaptiveSampling.h"
 
 #include "foundation/EntityTypes.h"
@@ -59,6 +60,10 @@ public:
         m_list.AddTail(s);
         --m_budget;
     }
+    void InsertAfter(CSamplePoint* where, CSamplePoint* s) {
+        m_list.InsertAfter(where, s);
+        --m_budget;
+    }
 
     // Splits (a, b) in the parameter `param`; eval fills a new sample's point.
     template <class Eval>
@@ -70,7 +75,7 @@ public:
             auto* m = new CSamplePoint(*a);
             m->*param = a->*param + (b->*param - a->*param) * share;
             eval(*m);
-            Append(m);
+            InsertAfter(a, m);
             if (!IsFinite(*m) || ChordHeightOk(*a, *b, *m, m_tolerance))
                 return;
             Split(a, m, param, eval, depth + 1);
@@ -88,6 +93,14 @@ CSamplePoint* NewCurveSample(const CCurve& curve, double t) {
     auto* s = new CSamplePoint(t);
     EvaluateCurveSample(curve, *s);
     return s;
+}
+
+// Takes a node out of its list.
+void Unlink(CSortedList& list, CSortedListNode* node) {
+    node->m_pPrev->m_pNext = node->m_pNext;
+    node->m_pNext->m_pPrev = node->m_pPrev;
+    node->m_pPrev = node->m_pNext = nullptr;
+    --list.m_nCount;
 }
 
 // Moves the samples of `from`, in list order, to the end of `to`.
@@ -116,7 +129,6 @@ CurveSampleList SamplePlain(CCurve& curve, double tol) {
     splitter.Append(a);
     splitter.Append(b);
     splitter.Split(a, b, &CSamplePoint::t, [&](CSamplePoint& s) { EvaluateCurveSample(curve, s); });
-    work.Sort(CompareSampleT);
     CurveSampleList result = NewCurveSampleList();
     MoveSamples(work, *result);
     return result;
@@ -164,17 +176,17 @@ CurveSampleList SampleMembers(const CObList& members, const std::vector<double>&
         const CInterval r = SampledRange(member);
         CSamplePoint* a = NewCurveSample(member, r.lo);
         CSamplePoint* b = NewCurveSample(member, r.hi);
-        // A member starts where the one before it ended: only the first member keeps its start.
-        if (k == 0)
-            splitter.Append(a);
+        splitter.Append(a);
         splitter.Append(b);
         splitter.Split(a, b, &CSamplePoint::t, eval);
-        work.Sort(CompareSampleT);
+        // A member starts where the one before it ended: only the first member keeps its start.
+        if (k != 0) {
+            Unlink(work, a);
+            delete a;
+        }
         for (CSortedListNode* n = work.GetFirst(); n != work.GetTail(); n = n->m_pNext)
             AsSample(n)->t = breaks[k] + (AsSample(n)->t - low);
         MoveSamples(work, *result);
-        if (k != 0)
-            delete a;
         ++k;
     }
     return result;
@@ -201,7 +213,6 @@ SurfaceSampleList SampleSurfaceLine(CSurface& surface, double fixed, double tole
     splitter.Append(a);
     splitter.Append(b);
     splitter.Split(a, b, varying, eval);
-    list->Sort(alongU ? CompareSampleU : CompareSampleV);
     return list;
 }
 } // namespace
