@@ -28,15 +28,20 @@ void* operator new(std::size_t n) {
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
 // A planar cubic through four control points (Bezier form), standing for the free-form curves.
 class CCubic : public CCurve {
 public:
-    CCubic(const CPosition& a, const CPosition& b, const CPosition& c, const CPosition& d) : m_p{a, b, c, d} {}
+    CCubic(const CPosition& a, const CPosition& b, const CPosition& c, const CPosition& d)
+        : m_p{a, b, c, d} {}
     CPosition LocalPoint(double t) const override {
         const double s = 1 - t, w[4] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
         double x = 0, y = 0, z = 0;
@@ -130,7 +135,7 @@ void BM_DrawCurves(benchmark::State& state) {
     Canvas canvas;
     auto curves = MixedCurves(10000);
     for (auto& c : curves)
-        c->SetChordTolerance(0.25);  // a quarter pixel
+        c->SetChordTolerance(0.25); // a quarter pixel
     DrawAll(canvas, curves, false);
     for (auto _ : state)
         DrawAll(canvas, curves, rebuild);

@@ -7,7 +7,6 @@
 // only break samples, which come from outside, are sorted.
 #include "geometry/AdaptiveSampling.h"
 
-#include "foundation/EntityTypes.h"
 #include "geometry/Curve.h"
 #include "geometry/Surface.h"
 #include "platform/Random.h"
@@ -26,7 +25,9 @@ constexpr double kEndInset = 1e-10;
 // The tolerance used when fitting gave none.
 constexpr double kFallbackTolerance = 1.0;
 
-bool IsFinite(const CSamplePoint& s) { return std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z); }
+bool IsFinite(const CSamplePoint& s) {
+    return std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z);
+}
 
 void Inset(double& lo, double& hi) {
     const double length = hi - lo;
@@ -35,7 +36,9 @@ void Inset(double& lo, double& hi) {
     hi -= d;
 }
 
-double UsableTolerance(double fitted) { return fitted > 0.0 ? fitted : kFallbackTolerance; }
+double UsableTolerance(double fitted) {
+    return fitted > 0.0 ? fitted : kFallbackTolerance;
+}
 
 double CurveTolerance(CCurve& curve, double tolerance) {
     if (tolerance > 0.0)
@@ -67,7 +70,8 @@ public:
 
     // Splits (a, b) in the parameter `param`; eval fills a new sample's point.
     template <class Eval>
-    void Split(CSamplePoint* a, CSamplePoint* b, double CSamplePoint::*param, const Eval& eval, int depth = 0) {
+    void Split(CSamplePoint* a, CSamplePoint* b, double CSamplePoint::*param, const Eval& eval,
+               int depth = 0) {
         for (;; ++depth) {
             if (depth >= kMaxSampleDepth || m_budget <= 0 || !IsFinite(*a) || !IsFinite(*b))
                 return;
@@ -110,7 +114,9 @@ void MoveSamples(CSortedList& from, CObList& to) {
     from.UnlinkAll();
 }
 
-CurveSampleList NewCurveSampleList() { return CurveSampleList(new CObList); }
+CurveSampleList NewCurveSampleList() {
+    return CurveSampleList(new CObList);
+}
 
 // The range of a curve, inset for a curve on a surface.
 CInterval SampledRange(const CCurve& curve) {
@@ -265,8 +271,8 @@ CurveSampleList SampleCurveThroughBreaks(CCurve& curve, CSortedList& breaks, dou
     return SampleBreaks(curve, breaks, tol);
 }
 
-CurveSampleList SampleCurveMembers(CCurve& composite, const CObList& members, const std::vector<double>& breaks,
-                                   double tolerance) {
+CurveSampleList SampleCurveMembers(CCurve& composite, const CObList& members,
+                                   const std::vector<double>& breaks, double tolerance) {
     const double tol = CurveTolerance(composite, tolerance);
     SeedRandomFromClock();
     return SampleMembers(members, breaks, tol);
