@@ -13,6 +13,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Points are collinear when the smallest singular value of the rows (x, y, 1), taken about the
@@ -206,8 +210,44 @@ double circle_rms(const RealVector& p) {
     const double* x = g_fitState.x.Data();
     const double* y = g_fitState.y.Data();
     const double cx = p[1], cy = p[2], r = p[3];
+    // The refinement spends nearly all its time here.  Four points at a time into four partial sums,
+    // two by two in SSE2 registers where there are any; the sums are combined in the same order on
+    // either path, so the value does not depend on the path.
+    int i = 0;
     double sum = 0.0;
-    for (int i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+    {
+        const __m128d vcx = _mm_set1_pd(cx), vcy = _mm_set1_pd(cy), vr = _mm_set1_pd(r);
+        __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd();
+        for (; i + 4 <= n; i += 4) {
+            const __m128d dx01 = _mm_sub_pd(_mm_loadu_pd(x + i), vcx), dy01 = _mm_sub_pd(_mm_loadu_pd(y + i), vcy);
+            const __m128d dx23 = _mm_sub_pd(_mm_loadu_pd(x + i + 2), vcx);
+            const __m128d dy23 = _mm_sub_pd(_mm_loadu_pd(y + i + 2), vcy);
+            const __m128d e01 =
+                _mm_sub_pd(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx01, dx01), _mm_mul_pd(dy01, dy01))), vr);
+            const __m128d e23 =
+                _mm_sub_pd(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx23, dx23), _mm_mul_pd(dy23, dy23))), vr);
+            s01 = _mm_add_pd(s01, _mm_mul_pd(e01, e01));
+            s23 = _mm_add_pd(s23, _mm_mul_pd(e23, e23));
+        }
+        double lanes[2];
+        _mm_storeu_pd(lanes, _mm_add_pd(s01, s23));
+        sum = lanes[0] + lanes[1];
+    }
+#else
+    {
+        double s[4] = {0.0, 0.0, 0.0, 0.0};
+        for (; i + 4 <= n; i += 4) {
+            for (int k = 0; k < 4; ++k) {
+                const double dx = x[i + k] - cx, dy = y[i + k] - cy;
+                const double e = std::sqrt(dx * dx + dy * dy) - r;
+                s[k] += e * e;
+            }
+        }
+        sum = (s[0] + s[2]) + (s[1] + s[3]);
+    }
+#endif
+    for (; i < n; ++i) {
         const double dx = x[i] - cx, dy = y[i] - cy;
         const double e = std::sqrt(dx * dx + dy * dy) - r;
         sum += e * e;

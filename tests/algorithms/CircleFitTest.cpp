@@ -165,6 +165,26 @@ TEST(CircleRms, IsTheRootMeanSquareRadialDistance) {
     q[3] = 2.0;
     // Radial distances -1, 0, 1, 2.
     EXPECT_DOUBLE_EQ(circle_rms(q), std::sqrt(6.0 / 4.0));
+    // Every count, so that the points taken four at a time and the rest all count once.
+    std::vector<double> xs, ys;
+    for (int i = 0; i < 11; ++i) {
+        xs.push_back(1.0 + 0.1 * i * i);
+        ys.push_back(-0.5 * i);
+    }
+    q[1] = 0.3;
+    q[2] = -0.2;
+    q[3] = 1.5;
+    for (int n = 1; n <= 11; ++n) {
+        long double sum = 0;
+        for (int i = 0; i < n; ++i) {
+            const long double e = std::hypot(xs[i] - 0.3L, ys[i] + 0.2L) - 1.5L;
+            sum += e * e;
+        }
+        g_fitState.count = n;
+        g_fitState.x = View(xs);
+        g_fitState.y = View(ys);
+        EXPECT_NEAR(circle_rms(q), static_cast<double>(std::sqrt(sum / n)), 1e-14) << n;
+    }
     g_fitState.count = 0;
     g_fitState.x = g_fitState.y = RealVector();
 }
