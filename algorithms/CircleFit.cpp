@@ -1,12 +1,16 @@
-// The circle and arc kernels: the linear start, the geometric refinement, and the per-point
-// deviations with the arc's span.
+// The circle and arc fits: the linear start, the geometric refinement, the per-point deviations with
+// the arc's span, and the curve and deviation cloud built from them.
 #include "algorithms/CircleFit.h"
 
 #include "algorithms/FitState.h"
 #include "foundation/Angles.h"
+#include "foundation/DevCloud.h"
 #include "foundation/HeapSort.h"
 #include "foundation/Minimise.h"
+#include "foundation/PntCloud.h"
 #include "foundation/Svd.h"
+#include "foundation/Transf.h"
+#include "geometry/Arc.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -303,4 +307,79 @@ int arc_deviations_span(double cx, double cy, double r, int n, const RealVector&
     start = s;
     end = e;
     return kFitDone;
+}
+
+namespace {
+
+// The circle or, with asArc, the arc of the cloud's flagged points.
+int fit_cloud_circle(CPntCloud* cloud, CArc* curve, CDevCloud* deviations, bool asArc) {
+    if (!cloud)
+        return kFitTooFewPoints;
+    if (!curve || !deviations)
+        return kFitNoStorage;
+    if (!cloud->IsPlanar())
+        return kFitNotPlanar;
+    const int n = cloud->CountFlaggedPoints();
+    if (n < 3)
+        return kFitTooFewPoints;
+    ScopedRealVector x(1, n), y(1, n), fx(1, n), fy(1, n), cosv(1, n), sinv(1, n), dev(1, n);
+    if (!x || !y || !fx || !fy || !cosv || !sinv || !dev)
+        return kFitNoStorage;
+
+    // Coordinates in the XY plane of the cloud's placement.
+    const CTransf& placement = cloud->GetPlacement();
+    const CVector& o = placement.GetTranslation();
+    const CVector ax = placement.GetMatrix().GetColumn(0), ay = placement.GetMatrix().GetColumn(1);
+    for (int i = 0, k = 0, count = cloud->GetCount(); i < count; ++i) {
+        double px = 0.0, py = 0.0, pz = 0.0;
+        int flag = 0;
+        if (cloud->GetPoint(i, px, py, pz, flag) && flag != 0 && k < n) {
+            ++k;
+            const CVector q(px - o.X(), py - o.Y(), pz - o.Z());
+            x[k] = CVector::DotProduct(q, ax);
+            y[k] = CVector::DotProduct(q, ay);
+        }
+    }
+
+    double cx = 0.0, cy = 0.0, r = 0.0;
+    int status = fit_circle_xy(n, x, y, cx, cy, r);
+    if (status != kFitDone)
+        return status;
+    double max = 0.0, min = 0.0, start = 0.0, end = 0.0;
+    status = asArc ? arc_deviations_span(cx, cy, r, n, x, y, fx, fy, cosv, sinv, dev, max, min, start, end)
+                   : circle_deviations(cx, cy, r, n, x, y, fx, fy, cosv, sinv, dev, max, min);
+    if (status != kFitDone)
+        return status;
+
+    const CVector centre = o + cx * ax + cy * ay;
+    const CTransf frame(placement.GetMatrix(), centre, 1.0, 1);
+    curve->TransformBy(frame);
+    curve->SetRadius(r);
+    if (asArc) {
+        curve->SetStartAngle(start);
+        curve->SetSweepAngle(end - start);
+    }
+    deviations->Transform(frame);
+    deviations->SyncTransf();
+    deviations->SetSize(n);
+    for (int i = 1; i <= n; ++i) {
+        const CVector foot = o + fx[i] * ax + fy[i] * ay;
+        const CVector dir = cosv[i] * ax + sinv[i] * ay;
+        deviations->SetDeviation(i - 1, foot.X(), foot.Y(), foot.Z(), dir.X(), dir.Y(), dir.Z(), dev[i], 1);
+    }
+    curve->SetToleranceBand(0.0, 0.0);
+    curve->ShowToleranceBand(1);
+    deviations->SetTolerances(0.0, 0.0);
+    deviations->SetReferenceId(curve->GetId());
+    return kFitDone;
+}
+
+} // namespace
+
+int FitCircleToCloud(CPntCloud* cloud, CArc* circle, CDevCloud* deviations) {
+    return fit_cloud_circle(cloud, circle, deviations, false);
+}
+
+int FitArcToCloud(CPntCloud* cloud, CArc* arc, CDevCloud* deviations) {
+    return fit_cloud_circle(cloud, arc, deviations, true);
 }

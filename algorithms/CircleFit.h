@@ -8,9 +8,30 @@
 // so a part placed far from the origin or drawn in other units gives the same circle.  The arc is the
 // fitted circle with the span that leaves out the largest angular gap between the points.
 //
-// Statuses are those of algorithms/FitState.h.
+// The cloud fits take the flagged points of the cloud in its order, in the XY plane of the cloud's
+// placement, and write their result into a curve and a deviation cloud that the caller made (a fresh
+// CArc and CDevCloud): only on success, so that a failed fit leaves both as they were.  Statuses are
+// those of algorithms/FitState.h.
 
 #include "foundation/IndexArrays.h"
+
+class CArc;
+class CDevCloud;
+class CPntCloud;
+
+// The full circle of the cloud's flagged points.  On success the circle is placed by the cloud's
+// rotation at the fitted centre with the fitted radius (its start and sweep stay as they were), and
+// the deviation cloud holds, for each flagged point in order, its foot on the circle, the radial
+// direction outwards and the signed radial deviation (positive outside), and refers to the circle;
+// both have their tolerances cleared.  Status 6 when the cloud is not planar, 3 for fewer than 3
+// flagged points (or no cloud), 2 when an array cannot be allocated (or no circle or deviation cloud
+// is given), 4 when the points do not determine a circle (collinear, not finite) or the minimiser
+// does not converge.
+int FitCircleToCloud(CPntCloud* cloud, CArc* circle, CDevCloud* deviations);
+
+// FitCircleToCloud, with the arc's start and sweep set to the span that leaves out the largest angular
+// gap between the points; 4 also when the points leave no sweep.
+int FitArcToCloud(CPntCloud* cloud, CArc* arc, CDevCloud* deviations);
 
 // The linear start of the circle fit: the circle x^2 + y^2 = D x + E y + F of least algebraic
 // error through x[1..n], y[1..n]; centre (cx, cy), radius r.  Status 0; 3 for n < 3; 2 when an array

@@ -1,11 +1,16 @@
-// The line kernels: the principal direction of the points' scatter, and the per-point deviations.
+// The line fit: the principal direction of the points' scatter, the per-point deviations, and the
+// line and deviation cloud built from them.
 #include "algorithms/LineFit.h"
 
 #include "algorithms/FitState.h"
 #include "foundation/Angles.h"
+#include "foundation/DevCloud.h"
 #include "foundation/Matrix.h"
+#include "foundation/PntCloud.h"
 #include "foundation/Svd.h"
+#include "foundation/Transf.h"
 #include "foundation/Vector.h"
+#include "geometry/Line.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -183,4 +188,56 @@ void frame_point_3d(double a, double b, double c, double d, double t, double& x,
     x = d * ax.X() + t * az.X();
     y = d * ax.Y() + t * az.Y();
     z = d * ax.Z() + t * az.Z();
+}
+
+int FitLineToCloud(CPntCloud* cloud, CLine* line, CDevCloud* deviations) {
+    if (!cloud)
+        return kFitTooFewPoints;
+    if (!line || !deviations)
+        return kFitNoStorage;
+    const int n = cloud->CountFlaggedPoints();
+    if (n < 2)
+        return kFitTooFewPoints;
+    ScopedRealVector x(1, n), y(1, n), z(1, n), fx(1, n), fy(1, n), fz(1, n), dx(1, n), dy(1, n), dz(1, n),
+        dev(1, n);
+    if (!x || !y || !z || !fx || !fy || !fz || !dx || !dy || !dz || !dev)
+        return kFitNoStorage;
+    for (int i = 0, k = 0, count = cloud->GetCount(); i < count; ++i) {
+        double px = 0.0, py = 0.0, pz = 0.0;
+        int flag = 0;
+        if (cloud->GetPoint(i, px, py, pz, flag) && flag != 0 && k < n) {
+            ++k;
+            x[k] = px;
+            y[k] = py;
+            z[k] = pz;
+        }
+    }
+
+    double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+    int status = fit_line_xyz(n, x, y, z, a, b, c, d);
+    if (status != kFitDone)
+        return status;
+    double max = 0.0, min = 0.0, tmin = 0.0, tmax = 0.0;
+    status = line_deviations(a, b, c, d, n, x, y, z, fx, fy, fz, dx, dy, dz, dev, max, min, tmin, tmax);
+    if (status != kFitDone)
+        return status;
+    if (!(tmax > tmin))
+        return kFitNoConvergence;
+
+    // The placement R(a, b, c) Ry(-pi/2): columns Z, Y, -X of R, written out so that the axes stay
+    // exactly orthonormal.
+    const CMatrix r(a, b, c);
+    const CMatrix m(r.GetColumn(2), r.GetColumn(1), -r.GetColumn(0));
+    double sx = 0.0, sy = 0.0, sz = 0.0;
+    frame_point_3d(a, b, c, d, tmin, sx, sy, sz);
+    const CTransf frame(m, CVector(sx, sy, sz), 1.0, 1);
+
+    line->TransformBy(frame);
+    line->SetLength(tmax - tmin);
+    deviations->Transform(frame);
+    deviations->SyncTransf();
+    deviations->SetSize(n);
+    for (int i = 1; i <= n; ++i)
+        deviations->SetDeviation(i - 1, fx[i], fy[i], fz[i], dx[i], dy[i], dz[i], dev[i], 1);
+    return kFitDone;
 }

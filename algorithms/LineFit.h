@@ -8,9 +8,25 @@
 // perpendicular from the world origin to the line, with the distance d of the line from the origin:
 // the line is d X + t Z.
 //
-// Statuses are those of algorithms/FitState.h.
+// The cloud fit takes the flagged points of the cloud in its order, in world coordinates, and writes
+// its result into a line and a deviation cloud that the caller made (a fresh CLine and CDevCloud):
+// only on success, so that a failed fit leaves both as they were.  Statuses are those of
+// algorithms/FitState.h.
 
 #include "foundation/IndexArrays.h"
+
+class CDevCloud;
+class CLine;
+class CPntCloud;
+
+// The segment of the best line that the flagged points span.  On success the line starts at the
+// foot of the first point along its direction and runs to the last (its local x axis is the
+// direction, its local z axis points from the line towards the world origin); the deviation cloud
+// holds, for each flagged point in order, its foot on the line, the unit direction from the foot to
+// the point and the unsigned distance; its tolerances and reference are left as they were.  Status 3
+// for fewer than 2 flagged points (or no cloud), 2 when an array cannot be allocated (or no line or
+// deviation cloud is given), 4 when all points coincide or one is not finite.
+int FitLineToCloud(CPntCloud* cloud, CLine* line, CDevCloud* deviations);
 
 // The best line through x[1..n], y[1..n], z[1..n] as (a, b, c, d).  The direction's sign is the
 // decomposition's.  For a line through the origin X is a perpendicular of the angle helpers' choice.

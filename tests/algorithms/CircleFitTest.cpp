@@ -1,20 +1,29 @@
-// Circle and arc kernels: reference circles with known least-squares optima (full circles, arcs, far
+// Circle and arc fits: reference circles with known least-squares optima (full circles, arcs, far
 // from the origin, large and small), the refinement beating the linear start, the statuses of
-// degenerate and non-finite input, the signed deviations and the arc's span rules.
+// degenerate and non-finite input, the signed deviations and the arc's span rules; and the cloud fits
+// in a tilted plane far from the origin, with unflagged points, and what they leave on failure.
 #include "algorithms/CircleFit.h"
 
 #include "FitReference.h"
 #include "algorithms/FitState.h"
+#include "foundation/DevCloud.h"
+#include "foundation/Matrix.h"
+#include "foundation/PntCloud.h"
+#include "geometry/Arc.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
 
 using namespace fitref;
+
+constexpr double kTwoPiForTest = 2.0 * kPi;
 
 RealVector View(std::vector<double>& v) { return RealVector(v.data(), 1, static_cast<int>(v.size())); }
 
@@ -36,11 +45,14 @@ TEST(CircleFit, FindsTheKnownOptimum) {
         double residual;  // largest residual, relative to r
         double tolerance; // relative to r
     };
-    // The refinement stops when an iteration gains less than 1e-7 of circle_rms, so the optimum is
-    // reached to about that fraction of the radius on full circles with 1 % residuals; with residuals
-    // of 1e-6 of the radius the centre and radius are exact to the algebra's precision.
+    // The refinement stops when an iteration gains less than 1e-7 of circle_rms.  On full circles with
+    // 1 % residuals that leaves the optimum within 1e-7 of the radius; on partial arcs, whose valley
+    // is flatter, within some 1e-5.  With residuals of 1e-6 of the radius the centre and radius are
+    // exact to the algebra's precision.
     const Case cases[] = {
         {"full, 1 %", 3.0, -2.0, 10.0, 0, 360, 36, 1e-2, 2e-7},
+        {"half, 1 %", 3.0, -2.0, 10.0, 0, 180, 25, 1e-2, 1e-5},
+        {"60 degrees, 0.1 %", 3.0, -2.0, 10.0, 0, 60, 25, 1e-3, 5e-6},
         {"full, 1e-6", 3.0, -2.0, 10.0, 0, 360, 36, 1e-6, 1e-9},
         {"full, exact", 3.0, -2.0, 10.0, 0, 360, 12, 0.0, 1e-12},
         {"half, 1e-6", -1.0, 4.0, 2.5, 20, 200, 25, 1e-6, 1e-9},
@@ -282,6 +294,172 @@ TEST(ArcSpan, LeavesOutTheLargestGap) {
         EXPECT_NEAR(d.start, Deg(c.start), 1e-12);
         EXPECT_NEAR(d.end, Deg(c.end), 1e-12);
     }
+}
+
+// A frame tilted out of the world axes, placed far from the origin.
+CTransf TiltedPlane() {
+    return CTransf(0.4, -0.7, 1.1, CVector(1e5, -2e5, 5e4));
+}
+
+// A cloud in the plane of `frame` with the given local points, flagged, and an unflagged stray point
+// after every third one.
+CPntCloud* PlanarCloud(const CTransf& frame, const std::vector<double>& x, const std::vector<double>& y) {
+    auto* cloud = new CPntCloud();
+    for (size_t i = 0; i < x.size(); ++i) {
+        const CPosition p = frame * CPosition(x[i], y[i], 0.0);
+        cloud->AddPoint(p.X(), p.Y(), p.Z(), 1, 0);
+        if (i % 3 == 2) {
+            const CPosition stray = frame * CPosition(x[i] + 50.0, y[i] - 20.0, 0.0);
+            cloud->AddPoint(stray.X(), stray.Y(), stray.Z(), 0, 0);
+        }
+    }
+    cloud->GetPlacement() = frame;
+    return cloud;
+}
+
+void ExpectNear(const CVector& a, const CVector& b, double tol) {
+    EXPECT_NEAR(a.X(), b.X(), tol);
+    EXPECT_NEAR(a.Y(), b.Y(), tol);
+    EXPECT_NEAR(a.Z(), b.Z(), tol);
+}
+
+TEST(CloudCircleFit, TiltedPlaneFarFromTheOriginWithUnflaggedPoints) {
+    const CTransf frame = TiltedPlane();
+    const double cx = 3.0, cy = -4.0, r = 12.5;
+    for (bool arc : {false, true}) {
+        SCOPED_TRACE(arc ? "arc" : "circle");
+        const std::vector<double> t = arc ? Angles(13, Deg(-30), Deg(100)) : FullCircle(13, 0.2);
+        CirclePoints p = OnCircle(cx, cy, r, t, OrthogonalResiduals(t, 1e-6 * r));
+        std::unique_ptr<CPntCloud> cloud(PlanarCloud(frame, p.x, p.y));
+        CArc curve;
+        CDevCloud dev;
+        const int status = arc ? FitArcToCloud(cloud.get(), &curve, &dev) : FitCircleToCloud(cloud.get(), &curve, &dev);
+        ASSERT_EQ(status, kFitDone);
+        // Placed by the cloud's rotation at the world centre.
+        const CPosition centre = frame * CPosition(cx, cy, 0.0);
+        ExpectNear(curve.GetPlacement().GetTranslation(), CVector(centre.X(), centre.Y(), centre.Z()), 1e-8);
+        for (int j = 0; j < 3; ++j)
+            ExpectNear(curve.GetPlacement().GetMatrix().GetColumn(j), frame.GetMatrix().GetColumn(j), 0.0);
+        EXPECT_EQ(curve.GetPlacement().GetScale(), 1.0);
+        EXPECT_NEAR(curve.GetRadius(), r, 1e-8);
+        if (arc) {
+            EXPECT_NEAR(curve.GetStartAngle(), Deg(-30) + kTwoPiForTest, 1e-9);
+            EXPECT_NEAR(curve.GetSweepAngle(), Deg(130), 1e-9);
+        } else {
+            EXPECT_EQ(curve.GetStartAngle(), 0.0);
+            EXPECT_EQ(curve.GetSweepAngle(), CArc::kFullSweep);
+        }
+        EXPECT_EQ(curve.GetUpperTolerance(), 0.0);
+        EXPECT_EQ(curve.IsToleranceBandShown(), 0);
+        // One deviation per flagged point, in order: the residuals, with world feet and directions.
+        ASSERT_EQ(dev.GetCount(), 13);
+        EXPECT_EQ(dev.GetReferenceId(), curve.GetId());
+        EXPECT_EQ(dev.GetUpperTolerance(), 0.0);
+        EXPECT_EQ(dev.GetLowerTolerance(), 0.0);
+        ExpectNear(dev.GetPlacement().GetTranslation(), curve.GetPlacement().GetTranslation(), 0.0);
+        for (int i = 0; i < 13; ++i) {
+            CPosition foot;
+            CVector dir;
+            double d = 0;
+            int valid = 0;
+            ASSERT_TRUE(dev.GetDeviation(i, foot, dir, d, valid));
+            EXPECT_EQ(valid, 1);
+            EXPECT_NEAR(d, p.e[i], 1e-9);
+            const CPosition expectFoot = frame * CPosition(cx + r * std::cos(t[i]), cy + r * std::sin(t[i]), 0.0);
+            ExpectNear(foot - CPosition(), expectFoot - CPosition(), 1e-8);
+            ExpectNear(dir, frame.GetMatrix().RotateVector(CVector(std::cos(t[i]), std::sin(t[i]), 0.0)), 1e-9);
+        }
+    }
+}
+
+TEST(CloudCircleFit, ArcSpanCasesThroughTheCloud) {
+    struct Case {
+        std::vector<double> degrees;
+        double start, sweep;
+    };
+    const Case cases[] = {
+        {{10, 30, 50, 70, 90}, 10, 80},
+        {{350, 10, 30}, 350, 40},
+        {{170, 100, 300, 240}, 100, 200},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> x, y;
+        for (double a : c.degrees) {
+            x.push_back(-2.0 + 5.0 * std::cos(Deg(a)));
+            y.push_back(1.0 + 5.0 * std::sin(Deg(a)));
+        }
+        std::unique_ptr<CPntCloud> cloud(PlanarCloud(CTransf(), x, y));
+        CArc arc;
+        CDevCloud dev;
+        ASSERT_EQ(FitArcToCloud(cloud.get(), &arc, &dev), kFitDone);
+        EXPECT_NEAR(arc.GetStartAngle(), Deg(c.start), 1e-9);
+        EXPECT_NEAR(arc.GetSweepAngle(), Deg(c.sweep), 1e-9);
+        EXPECT_LT(arc.GetSweepAngle(), CArc::kFullSweep);
+    }
+}
+
+TEST(CloudCircleFit, ShiftedCloudGivesTheShiftedCircle) {
+    const std::vector<double> t = Angles(25, Deg(5), Deg(200));
+    CirclePoints p = OnCircle(1.0, 2.0, 30.0, t, OrthogonalResiduals(t, 0.3));
+    std::vector<double> fx = p.x, fy = p.y;
+    for (double& v : fx)
+        v += 1e5;
+    for (double& v : fy)
+        v += 1e5;
+    std::unique_ptr<CPntCloud> near(PlanarCloud(CTransf(), p.x, p.y)), far(PlanarCloud(CTransf(), fx, fy));
+    for (bool arc : {false, true}) {
+        CArc a, b;
+        CDevCloud da, db;
+        ASSERT_EQ(arc ? FitArcToCloud(near.get(), &a, &da) : FitCircleToCloud(near.get(), &a, &da), kFitDone);
+        ASSERT_EQ(arc ? FitArcToCloud(far.get(), &b, &db) : FitCircleToCloud(far.get(), &b, &db), kFitDone);
+        // The same circle, shifted; and both as near the known circle as the refinement's tolerance
+        // takes a 195-degree arc with 1 % residuals (some 1e-5 of the radius).
+        const CVector& ca = a.GetPlacement().GetTranslation();
+        const CVector& cb = b.GetPlacement().GetTranslation();
+        ExpectNear(CVector(cb.X() - 1e5, cb.Y() - 1e5, cb.Z()), ca, 1e-7);
+        EXPECT_NEAR(a.GetRadius(), b.GetRadius(), 1e-7);
+        ExpectNear(a.GetPlacement().GetTranslation(), CVector(1, 2, 0), 3e-4);
+        EXPECT_NEAR(a.GetRadius(), 30.0, 3e-4);
+        EXPECT_NEAR(a.GetStartAngle(), b.GetStartAngle(), 1e-9);
+        EXPECT_NEAR(a.GetSweepAngle(), b.GetSweepAngle(), 1e-9);
+    }
+}
+
+TEST(CloudCircleFit, FailuresLeaveCurveAndDeviationsUntouched) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 4>> points;  // x, y, z, flag
+        int status;
+    };
+    const Case cases[] = {
+        {"not planar, before the count", {{0, 0, 1, 1}, {1, 0, 0, 1}}, kFitNotPlanar},
+        {"two flagged points", {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 0}}, kFitTooFewPoints},
+        {"no flagged points", {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}}, kFitTooFewPoints},
+        {"collinear", {{0, 0, 0, 1}, {1, 1, 0, 1}, {2, 2, 0, 1}, {5, 5, 0, 1}}, kFitNoConvergence},
+        {"coincident", {{3, 3, 0, 1}, {3, 3, 0, 1}, {3, 3, 0, 1}}, kFitNoConvergence},
+        {"not a number", {{0, 0, 0, 1}, {1, nan, 0, 1}, {0, 1, 0, 1}}, kFitNoConvergence},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool arc : {false, true}) {
+            CPntCloud cloud;
+            for (const auto& q : c.points)
+                cloud.AddPoint(q[0], q[1], q[2], static_cast<int>(q[3]), 0);
+            CArc curve;
+            CDevCloud dev;
+            dev.SetReferenceId(77);
+            EXPECT_EQ(arc ? FitArcToCloud(&cloud, &curve, &dev) : FitCircleToCloud(&cloud, &curve, &dev), c.status);
+            EXPECT_EQ(curve.GetRadius(), 1.0);
+            EXPECT_FALSE(curve.GetPlacement().HasTranslation());
+            EXPECT_EQ(curve.GetSweepAngle(), CArc::kFullSweep);
+            EXPECT_EQ(dev.GetCount(), 0);
+            EXPECT_EQ(dev.GetReferenceId(), 77);
+        }
+    }
+    CArc curve;
+    CDevCloud dev;
+    EXPECT_EQ(FitCircleToCloud(nullptr, &curve, &dev), kFitTooFewPoints);
 }
 
 } // namespace
