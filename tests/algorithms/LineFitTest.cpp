@@ -1,14 +1,20 @@
-// Line kernels: reference lines with known least-squares optima (in any direction, far from the
-// origin, through and next to the origin), the unsigned deviations and parameter range, the frame's
-// axes, and the statuses of coincident and non-finite points.
+// Line fits: reference lines with known least-squares optima (in any direction, far from the origin,
+// through, next to and high above the origin), the unsigned deviations and parameter range, the
+// frame's axes, the statuses of coincident and non-finite points; and the cloud fit's segment, its
+// placement and deviation cloud, with unflagged points, and what it leaves on failure.
 #include "algorithms/LineFit.h"
 
 #include "FitReference.h"
 #include "algorithms/FitState.h"
+#include "foundation/DevCloud.h"
 #include "foundation/Matrix.h"
+#include "foundation/PntCloud.h"
+#include "geometry/Line.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -203,6 +209,118 @@ TEST(LineFit, ManyCoincidentPointsFarOutFailAndOneNanometreApartDoNot) {
     x[n / 2] += 1e-6;
     ASSERT_EQ(fit_line_xyz(n, View(x), View(y), View(z), a, b, c, d), kFitDone);
     EXPECT_NEAR(std::fabs(Axes(a, b, c).z.x), 1.0, 1e-6);
+}
+
+void ExpectNear(const CVector& a, Vec3 b, double tol) {
+    EXPECT_NEAR(a.X(), b.x, tol);
+    EXPECT_NEAR(a.Y(), b.y, tol);
+    EXPECT_NEAR(a.Z(), b.z, tol);
+}
+
+Vec3 V(const CPosition& p) { return {p.X(), p.Y(), p.Z()}; }
+Vec3 V(const CVector& p) { return {p.X(), p.Y(), p.Z()}; }
+
+TEST(CloudLineFit, SegmentPlacementAndDeviations) {
+    struct Case {
+        const char* name;
+        Vec3 point, direction;
+        // The coordinates' rounding (6e-11 at 3e5) over the points' length of 6 and residuals of 0.01
+        // bounds the accuracy of the direction and of the deviation directions.
+        double directionTolerance, spikeTolerance;
+    };
+    const Case cases[] = {
+        {"oblique", {1, 2, 3}, {1, -2, 0.5}, 1e-14, 1e-12},
+        {"far from the origin", {1e5, 2e5, -3e5}, {0, 1, 1}, 1e-10, 1e-7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> params = {-2, -1, 0.5, 3, 4};
+        LinePoints p = OnLine(c.point, c.direction, params, 0.01);
+        CPntCloud cloud;
+        for (size_t i = 0; i < p.x.size(); ++i) {
+            cloud.AddPoint(p.x[i], p.y[i], p.z[i], 1, 0);
+            // Unflagged points far off the line are not part of the fit.
+            if (i % 4 == 1)
+                cloud.AddPoint(p.x[i] + 40, p.y[i] - 70, p.z[i], 0, 0);
+        }
+        CLine line;
+        CDevCloud dev;
+        dev.SetTolerances(0.5, -0.25);
+        dev.SetReferenceId(99);
+        ASSERT_EQ(FitLineToCloud(&cloud, &line, &dev), kFitDone);
+        const double tol = 1e-12 * (1 + Length(c.point));
+        // From the foot of the first group to the foot of the last, whichever way round.
+        const Vec3 u = Unit(c.direction), a = c.point + params.front() * u, b = c.point + params.back() * u;
+        const Vec3 s = V(line.GetStartPoint()), e = V(line.GetEndPoint());
+        EXPECT_NEAR(line.GetLength(), params.back() - params.front(), 1e-9);
+        EXPECT_LE(std::min(Length(s - a) + Length(e - b), Length(s - b) + Length(e - a)), 1e-9);
+        // Local x along the line, local z from the line towards the origin, y = z x x.
+        const CMatrix& m = line.GetPlacement().GetMatrix();
+        const Vec3 lx = V(m.GetColumn(0)), ly = V(m.GetColumn(1)), lz = V(m.GetColumn(2));
+        EXPECT_NEAR(Length(Cross(lx, u)), 0.0, c.directionTolerance);
+        const Vec3 nearest = s - Dot(s, lx) * lx;
+        ExpectNear(m.GetColumn(2), -1.0 / Length(nearest) * nearest, 1e-12);
+        ExpectNear(m.GetColumn(1), Cross(lz, lx), 1e-15);
+        EXPECT_NEAR(Dot(lx, ly), 0.0, 1e-15);
+        EXPECT_EQ(line.GetPlacement().GetScale(), 1.0);
+        // The deviation cloud: placed like the line, one entry per flagged point in order, unsigned;
+        // tolerances and reference as they were.
+        ExpectNear(dev.GetPlacement().GetTranslation(), s, 0.0);
+        ASSERT_EQ(dev.GetCount(), static_cast<int>(p.x.size()));
+        EXPECT_EQ(dev.GetUpperTolerance(), 0.5);
+        EXPECT_EQ(dev.GetLowerTolerance(), -0.25);
+        EXPECT_EQ(dev.GetReferenceId(), 99);
+        for (int i = 0; i < dev.GetCount(); ++i) {
+            CPosition foot;
+            CVector dir;
+            double d = 0;
+            int valid = 0;
+            ASSERT_TRUE(dev.GetDeviation(i, foot, dir, d, valid));
+            EXPECT_EQ(valid, 1);
+            EXPECT_NEAR(d, p.e[i], 1e-9);
+            const Vec3 q{p.x[i], p.y[i], p.z[i]};
+            EXPECT_LE(Length(q - (V(foot) + d * V(dir))), tol + 1e-9);
+            EXPECT_NEAR(Dot(V(dir), u), 0.0, c.spikeTolerance);
+        }
+    }
+}
+
+TEST(CloudLineFit, TwoPointsAndTheStatuses) {
+    CPntCloud two;
+    two.AddPoint(1, 1, 1, 1, 0);
+    two.AddPoint(9, 9, 9, 0, 0);
+    two.AddPoint(4, 5, 1, 1, 0);
+    CLine line;
+    CDevCloud dev;
+    ASSERT_EQ(FitLineToCloud(&two, &line, &dev), kFitDone);
+    EXPECT_NEAR(line.GetLength(), 5.0, 1e-14);
+    EXPECT_EQ(dev.GetCount(), 2);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 4>> points;  // x, y, z, flag
+        int status;
+    };
+    const Case cases[] = {
+        {"one flagged point", {{0, 0, 0, 1}, {1, 2, 3, 0}}, kFitTooFewPoints},
+        {"empty", {}, kFitTooFewPoints},
+        {"coincident", {{1, 2, 3, 1}, {1, 2, 3, 1}, {1, 2, 3, 1}, {7, 7, 7, 0}}, kFitNoConvergence},
+        {"not a number", {{0, 0, 0, 1}, {1, 1, nan, 1}, {2, 2, 2, 1}}, kFitNoConvergence},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPntCloud cloud;
+        for (const auto& q : c.points)
+            cloud.AddPoint(q[0], q[1], q[2], static_cast<int>(q[3]), 0);
+        CLine fresh;
+        CDevCloud freshDev;
+        EXPECT_EQ(FitLineToCloud(&cloud, &fresh, &freshDev), c.status);
+        EXPECT_EQ(fresh.GetLength(), 1.0);
+        EXPECT_FALSE(fresh.GetPlacement().HasTranslation());
+        EXPECT_EQ(freshDev.GetCount(), 0);
+    }
+    EXPECT_EQ(FitLineToCloud(&two, nullptr, &dev), kFitNoStorage);
 }
 
 } // namespace
