@@ -39,8 +39,8 @@ constexpr double kExtremeStart = 1.0e10;
 // The points about their centroid (mx, my), divided by their root mean square distance s from it,
 // into u and v; maxabs is the largest coordinate magnitude.  Status 4 for a point that is not finite
 // or for points that all coincide (s = 0).
-int normalise_points(int n, const RealVector& x, const RealVector& y, const RealVector& u, const RealVector& v,
-                     double& mx, double& my, double& s, double& maxabs) {
+int normalise_points(int n, const RealVector& x, const RealVector& y, const RealVector& u,
+                     const RealVector& v, double& mx, double& my, double& s, double& maxabs) {
     double sx = 0.0, sy = 0.0;
     maxabs = 0.0;
     for (int i = 1; i <= n; ++i) {
@@ -224,7 +224,8 @@ double circle_rms(const RealVector& p) {
         const __m128d vcx = _mm_set1_pd(cx), vcy = _mm_set1_pd(cy), vr = _mm_set1_pd(r);
         __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd();
         for (; i + 4 <= n; i += 4) {
-            const __m128d dx01 = _mm_sub_pd(_mm_loadu_pd(x + i), vcx), dy01 = _mm_sub_pd(_mm_loadu_pd(y + i), vcy);
+            const __m128d dx01 = _mm_sub_pd(_mm_loadu_pd(x + i), vcx),
+                          dy01 = _mm_sub_pd(_mm_loadu_pd(y + i), vcy);
             const __m128d dx23 = _mm_sub_pd(_mm_loadu_pd(x + i + 2), vcx);
             const __m128d dy23 = _mm_sub_pd(_mm_loadu_pd(y + i + 2), vcy);
             const __m128d e01 =
@@ -282,8 +283,8 @@ int circle_deviations(double cx, double cy, double r, int n, const RealVector& x
 
 int arc_deviations_span(double cx, double cy, double r, int n, const RealVector& x, const RealVector& y,
                         const RealVector& footx, const RealVector& footy, const RealVector& cosv,
-                        const RealVector& sinv, const RealVector& dev, double& max, double& min, double& start,
-                        double& end) {
+                        const RealVector& sinv, const RealVector& dev, double& max, double& min,
+                        double& start, double& end) {
     ScopedRealVector t(1, n + 1);
     if (!t)
         return kFitNoStorage;

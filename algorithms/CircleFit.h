@@ -64,5 +64,5 @@ int circle_deviations(double cx, double cy, double r, int n, const RealVector& x
 // at one angle about the centre).
 int arc_deviations_span(double cx, double cy, double r, int n, const RealVector& x, const RealVector& y,
                         const RealVector& footx, const RealVector& footy, const RealVector& cosv,
-                        const RealVector& sinv, const RealVector& dev, double& max, double& min, double& start,
-                        double& end);
+                        const RealVector& sinv, const RealVector& dev, double& max, double& min,
+                        double& start, double& end);

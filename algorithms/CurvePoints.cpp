@@ -16,7 +16,9 @@ namespace {
 // A local coordinate below this in magnitude counts as zero in the coplanarity test.
 constexpr double kPlaneTolerance = 1.0e-10;
 
-CPosition LineStart(const CLine* line) { return PointFromFrame(line->GetPlacement(), CPosition(0.0, 0.0, 0.0)); }
+CPosition LineStart(const CLine* line) {
+    return PointFromFrame(line->GetPlacement(), CPosition(0.0, 0.0, 0.0));
+}
 CPosition LineEnd(const CLine* line) {
     return PointFromFrame(line->GetPlacement(), CPosition(line->GetLength(), 0.0, 0.0));
 }
@@ -31,7 +33,9 @@ CPosition MidPoint(const CPosition& a, const CPosition& b) {
     return CPosition((a.X() + b.X()) / 2.0, (a.Y() + b.Y()) / 2.0, (a.Z() + b.Z()) / 2.0);
 }
 
-CPosition LineMidPoint(const CLine* line) { return MidPoint(LineStart(line), LineEnd(line)); }
+CPosition LineMidPoint(const CLine* line) {
+    return MidPoint(LineStart(line), LineEnd(line));
+}
 
 CPosition LineNearEnd(const CLine* line, double s) {
     return s <= line->GetLength() * 0.5 ? LineStart(line) : LineEnd(line);
@@ -44,7 +48,9 @@ CPosition ArcNearEnd(const CArc* arc, double angle) {
     return (e + s0) / 2.0 >= g ? arc->LocalPoint(s0) : arc->LocalPoint(e);
 }
 
-CVector CurveChord(const CLine* line) { return line->GetEndPoint() - line->GetStartPoint(); }
+CVector CurveChord(const CLine* line) {
+    return line->GetEndPoint() - line->GetStartPoint();
+}
 
 CArc* ArcThroughThreePoints(const CPosition& p1, const CPosition& p2, const CPosition& p3, int full) {
     // Not-a-number points would pass the collinearity test and give an arc of no place.
@@ -98,7 +104,8 @@ int PointAtArcEnd(const CArc* arc, const CPosition& p) {
 
 int PointAtEntityEnd(const CCurve* curve, const CPosition& p) {
     const CInterval range = curve->GetParamRange();
-    return IsZeroVector(p - curve->LocalPoint(range.Low())) || IsZeroVector(p - curve->LocalPoint(range.High()))
+    return IsZeroVector(p - curve->LocalPoint(range.Low())) ||
+                   IsZeroVector(p - curve->LocalPoint(range.High()))
                ? 1
                : 0;
 }

@@ -6,14 +6,14 @@
 #include "foundation/IndexArrays.h"
 
 constexpr int kFitDone = 0;
-constexpr int kFitSingularSystem = 1;  // the spline fit's linear system is singular
-constexpr int kFitNoStorage = 2;       // an array could not be allocated
-constexpr int kFitTooFewPoints = 3;    // fewer flagged points than the feature needs
+constexpr int kFitSingularSystem = 1; // the spline fit's linear system is singular
+constexpr int kFitNoStorage = 2;      // an array could not be allocated
+constexpr int kFitTooFewPoints = 3;   // fewer flagged points than the feature needs
 // A numerical routine did not converge, or the points do not determine the feature (coincident
 // points for a line, collinear points for a circle or arc, input or result not finite); for the
 // ellipse fit also a conic that is not an ellipse.
 constexpr int kFitNoConvergence = 4;
-constexpr int kFitNotPlanar = 6;       // the cloud does not lie in its placement's XY plane
+constexpr int kFitNotPlanar = 6; // the cloud does not lie in its placement's XY plane
 
 struct FitState {
     // The points the objective functions run over, x[1..count] and y[1..count], in the fit's own

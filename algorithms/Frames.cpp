@@ -31,7 +31,9 @@ CVector VectorToFrame(const CTransf& frame, const CVector& v) {
     return frame.GetMatrix().Transpose().RotateVector(v);
 }
 
-CVector VectorFromFrame(const CTransf& frame, const CVector& v) { return frame.GetMatrix().RotateVector(v); }
+CVector VectorFromFrame(const CTransf& frame, const CVector& v) {
+    return frame.GetMatrix().RotateVector(v);
+}
 
 CPosition ProjectToFramePlane(const CGeoEntity* entity, const CPosition& p) {
     const CTransf& frame = entity->GetPlacement();
@@ -50,7 +52,9 @@ CPosition EntityOrigin(const CGeoEntity* entity) {
     return CPosition(t.X(), t.Y(), t.Z());
 }
 
-CVector EntityNormal(const CGeoEntity* entity) { return entity->GetPlacement().GetMatrix().GetColumn(2); }
+CVector EntityNormal(const CGeoEntity* entity) {
+    return entity->GetPlacement().GetMatrix().GetColumn(2);
+}
 
 int PointCloudOnFramePlane(const CTransf& frame, const CPntCloud* cloud) {
     for (int i = 0, n = cloud->GetCount(); i < n; ++i) {

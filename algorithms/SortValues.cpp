@@ -33,4 +33,6 @@ void SortWithIndex(double v[], int idx[], int n, int ascending) {
     bubble_sort(v, idx, n, ascending);
 }
 
-void SortValues(double v[], int n, int ascending) { bubble_sort(v, nullptr, n, ascending); }
+void SortValues(double v[], int n, int ascending) {
+    bubble_sort(v, nullptr, n, ascending);
+}

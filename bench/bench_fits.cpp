@@ -71,11 +71,15 @@ void FitCircular(benchmark::State& state, double sweep, bool arc) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_FitCircle(benchmark::State& state) { FitCircular(state, kTwoPi, false); }
+void BM_FitCircle(benchmark::State& state) {
+    FitCircular(state, kTwoPi, false);
+}
 BENCHMARK(BM_FitCircle)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // A 120-degree arc: its flatter valley costs the refinement more evaluations.
-void BM_FitArc(benchmark::State& state) { FitCircular(state, kTwoPi / 3.0, true); }
+void BM_FitArc(benchmark::State& state) {
+    FitCircular(state, kTwoPi / 3.0, true);
+}
 BENCHMARK(BM_FitArc)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // One evaluation of the refinement's objective over n points.

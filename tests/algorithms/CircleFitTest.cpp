@@ -25,7 +25,9 @@ using namespace fitref;
 
 constexpr double kTwoPiForTest = 2.0 * kPi;
 
-RealVector View(std::vector<double>& v) { return RealVector(v.data(), 1, static_cast<int>(v.size())); }
+RealVector View(std::vector<double>& v) {
+    return RealVector(v.data(), 1, static_cast<int>(v.size()));
+}
 
 struct Circle {
     double cx = 0, cy = 0, r = 0;
@@ -40,7 +42,7 @@ TEST(CircleFit, FindsTheKnownOptimum) {
     struct Case {
         const char* name;
         double cx, cy, r;
-        double from, to;  // degrees; a full circle when to - from is 360
+        double from, to; // degrees; a full circle when to - from is 360
         int n;
         double residual;  // largest residual, relative to r
         double tolerance; // relative to r
@@ -67,7 +69,8 @@ TEST(CircleFit, FindsTheKnownOptimum) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool full = c.to - c.from == 360.0;
-        const std::vector<double> t = full ? FullCircle(c.n, Deg(c.from)) : Angles(c.n, Deg(c.from), Deg(c.to));
+        const std::vector<double> t =
+            full ? FullCircle(c.n, Deg(c.from)) : Angles(c.n, Deg(c.from), Deg(c.to));
         CirclePoints p = OnCircle(c.cx, c.cy, c.r, t, OrthogonalResiduals(t, c.residual * c.r));
         Circle fit;
         ASSERT_EQ(fit_circle_xy(c.n, View(p.x), View(p.y), fit.cx, fit.cy, fit.r), kFitDone);
@@ -79,7 +82,7 @@ TEST(CircleFit, ShiftedCloudGivesTheShiftedCircle) {
     // The same points 1e5 away from the origin: the same circle, to what the refinement's tolerance
     // (about 1e-9 of the radius for residuals of 0.2 %) and the algebra (1e-6 residuals) reach.
     struct Case {
-        double residual, tolerance;  // relative to the radius
+        double residual, tolerance; // relative to the radius
     };
     for (const Case& c : {Case{2e-3, 1e-9}, Case{1e-6, 1e-11}}) {
         SCOPED_TRACE(c.residual);
@@ -125,7 +128,10 @@ TEST(CircleFit, UndeterminedCirclesFail) {
         {"two points", {0, 1}, {0, 1}, kFitTooFewPoints},
         {"collinear", {0, 1, 2, 3}, {0, 2, 4, 6}, kFitNoConvergence},
         {"collinear, unevenly spaced", {-1, 0.5, 7, 7.25, 100}, {3, 3, 3, 3, 3}, kFitNoConvergence},
-        {"collinear far from the origin", {1e5, 1e5 + 1, 1e5 + 2.5}, {-1e5, -1e5 + 0.1, -1e5 + 0.25}, kFitNoConvergence},
+        {"collinear far from the origin",
+         {1e5, 1e5 + 1, 1e5 + 2.5},
+         {-1e5, -1e5 + 0.1, -1e5 + 0.25},
+         kFitNoConvergence},
         {"coincident", {2, 2, 2, 2}, {5, 5, 5, 5}, kFitNoConvergence},
         {"two distinct, one repeated", {0, 1, 1}, {0, 1, 1}, kFitNoConvergence},
         {"not a number", {0, 1, nan, 0}, {0, 0, 1, 1}, kFitNoConvergence},
@@ -214,8 +220,8 @@ TEST(CircleDeviations, AreTheSignedResidualsWithOutwardDirections) {
     for (bool arc : {false, true}) {
         Deviations d(n);
         const int status =
-            arc ? arc_deviations_span(1e5, 3.0, 8.0, n, View(p.x), View(p.y), View(d.fx), View(d.fy), View(d.c),
-                                      View(d.s), View(d.dev), d.max, d.min, d.start, d.end)
+            arc ? arc_deviations_span(1e5, 3.0, 8.0, n, View(p.x), View(p.y), View(d.fx), View(d.fy),
+                                      View(d.c), View(d.s), View(d.dev), d.max, d.min, d.start, d.end)
                 : circle_deviations(1e5, 3.0, 8.0, n, View(p.x), View(p.y), View(d.fx), View(d.fy), View(d.c),
                                     View(d.s), View(d.dev), d.max, d.min);
         ASSERT_EQ(status, kFitDone);
@@ -251,8 +257,8 @@ TEST(CircleDeviations, NonFiniteValuesFail) {
 TEST(ArcSpan, LeavesOutTheLargestGap) {
     struct Case {
         const char* name;
-        std::vector<double> degrees;  // polar angles of unit points about the origin
-        double start, end;            // degrees
+        std::vector<double> degrees; // polar angles of unit points about the origin
+        double start, end;           // degrees
         int status;
     };
     const Case cases[] = {
@@ -284,8 +290,8 @@ TEST(ArcSpan, LeavesOutTheLargestGap) {
         }
         Deviations d(n);
         d.start = d.end = 1234.0;
-        ASSERT_EQ(arc_deviations_span(0, 0, 1, n, View(x), View(y), View(d.fx), View(d.fy), View(d.c), View(d.s),
-                                      View(d.dev), d.max, d.min, d.start, d.end),
+        ASSERT_EQ(arc_deviations_span(0, 0, 1, n, View(x), View(y), View(d.fx), View(d.fy), View(d.c),
+                                      View(d.s), View(d.dev), d.max, d.min, d.start, d.end),
                   c.status);
         if (c.status != kFitDone) {
             EXPECT_EQ(d.start, 1234.0);
@@ -333,7 +339,8 @@ TEST(CloudCircleFit, TiltedPlaneFarFromTheOriginWithUnflaggedPoints) {
         std::unique_ptr<CPntCloud> cloud(PlanarCloud(frame, p.x, p.y));
         CArc curve;
         CDevCloud dev;
-        const int status = arc ? FitArcToCloud(cloud.get(), &curve, &dev) : FitCircleToCloud(cloud.get(), &curve, &dev);
+        const int status =
+            arc ? FitArcToCloud(cloud.get(), &curve, &dev) : FitCircleToCloud(cloud.get(), &curve, &dev);
         ASSERT_EQ(status, kFitDone);
         // Placed by the cloud's rotation at the world centre.
         const CPosition centre = frame * CPosition(cx, cy, 0.0);
@@ -365,9 +372,11 @@ TEST(CloudCircleFit, TiltedPlaneFarFromTheOriginWithUnflaggedPoints) {
             ASSERT_TRUE(dev.GetDeviation(i, foot, dir, d, valid));
             EXPECT_EQ(valid, 1);
             EXPECT_NEAR(d, p.e[i], 1e-9);
-            const CPosition expectFoot = frame * CPosition(cx + r * std::cos(t[i]), cy + r * std::sin(t[i]), 0.0);
+            const CPosition expectFoot =
+                frame * CPosition(cx + r * std::cos(t[i]), cy + r * std::sin(t[i]), 0.0);
             ExpectNear(foot - CPosition(), expectFoot - CPosition(), 1e-8);
-            ExpectNear(dir, frame.GetMatrix().RotateVector(CVector(std::cos(t[i]), std::sin(t[i]), 0.0)), 1e-9);
+            ExpectNear(dir, frame.GetMatrix().RotateVector(CVector(std::cos(t[i]), std::sin(t[i]), 0.0)),
+                       1e-9);
         }
     }
 }
@@ -429,7 +438,7 @@ TEST(CloudCircleFit, FailuresLeaveCurveAndDeviationsUntouched) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;
-        std::vector<std::array<double, 4>> points;  // x, y, z, flag
+        std::vector<std::array<double, 4>> points; // x, y, z, flag
         int status;
     };
     const Case cases[] = {
@@ -449,7 +458,8 @@ TEST(CloudCircleFit, FailuresLeaveCurveAndDeviationsUntouched) {
             CArc curve;
             CDevCloud dev;
             dev.SetReferenceId(77);
-            EXPECT_EQ(arc ? FitArcToCloud(&cloud, &curve, &dev) : FitCircleToCloud(&cloud, &curve, &dev), c.status);
+            EXPECT_EQ(arc ? FitArcToCloud(&cloud, &curve, &dev) : FitCircleToCloud(&cloud, &curve, &dev),
+                      c.status);
             EXPECT_EQ(curve.GetRadius(), 1.0);
             EXPECT_FALSE(curve.GetPlacement().HasTranslation());
             EXPECT_EQ(curve.GetSweepAngle(), CArc::kFullSweep);

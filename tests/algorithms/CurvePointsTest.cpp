@@ -16,7 +16,9 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-double Deg(double d) { return d * kPi / 180.0; }
+double Deg(double d) {
+    return d * kPi / 180.0;
+}
 
 void ExpectNear(const CPosition& a, const CPosition& b, double tol = 1e-12) {
     EXPECT_NEAR(a.X(), b.X(), tol);
@@ -28,7 +30,7 @@ TEST(CurvePoints, LineMidpointNearEndAndChord) {
     const CLine line(CPosition(1, 2, 3), CPosition(5, 2, 0));
     ExpectNear(MidPoint(CPosition(1, 2, 3), CPosition(-1, 0, 1)), CPosition(0, 1, 2));
     ExpectNear(LineMidPoint(&line), CPosition(3, 2, 1.5));
-    ExpectNear(LineNearEnd(&line, 2.5), CPosition(1, 2, 3));  // exactly half the length of 5
+    ExpectNear(LineNearEnd(&line, 2.5), CPosition(1, 2, 3)); // exactly half the length of 5
     ExpectNear(LineNearEnd(&line, 2.5000001), CPosition(5, 2, 0));
     ExpectNear(LineNearEnd(&line, -10), CPosition(1, 2, 3));
     const CVector chord = CurveChord(&line);
@@ -49,7 +51,8 @@ TEST(CurvePoints, ArcNearEnd) {
 
 TEST(CurvePoints, ArcThroughThreePoints) {
     {
-        std::unique_ptr<CArc> arc(ArcThroughThreePoints(CPosition(0, 0, 0), CPosition(1, 1, 0), CPosition(2, 0, 0), 0));
+        std::unique_ptr<CArc> arc(
+            ArcThroughThreePoints(CPosition(0, 0, 0), CPosition(1, 1, 0), CPosition(2, 0, 0), 0));
         ASSERT_TRUE(arc);
         ExpectNear(CPosition() + arc->GetPlacement().GetTranslation(), CPosition(1, 0, 0));
         EXPECT_NEAR(arc->GetRadius(), 1.0, 1e-15);
@@ -60,10 +63,10 @@ TEST(CurvePoints, ArcThroughThreePoints) {
     };
     const Case cases[] = {
         {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}},
-        {{2, 0, 0}, {1, 1, 0}, {0, 0, 0}},          // clockwise in the XY plane
-        {{1, 2, 3}, {4, -1, 2}, {0, 5, -2}},        // anywhere in space
-        {{1e4, 0, 0}, {1e4 + 1, 0.01, 0}, {1e4 + 2, 0, 0}},  // a flat arc
-        {{0, 0, 0}, {3, 0, 4}, {3.1, 0, 4.2}},      // p3 just past p2
+        {{2, 0, 0}, {1, 1, 0}, {0, 0, 0}},                  // clockwise in the XY plane
+        {{1, 2, 3}, {4, -1, 2}, {0, 5, -2}},                // anywhere in space
+        {{1e4, 0, 0}, {1e4 + 1, 0.01, 0}, {1e4 + 2, 0, 0}}, // a flat arc
+        {{0, 0, 0}, {3, 0, 4}, {3.1, 0, 4.2}},              // p3 just past p2
     };
     for (const Case& c : cases) {
         for (int full : {0, 1}) {
@@ -96,7 +99,8 @@ TEST(CurvePoints, ArcThroughThreePoints) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(ArcThroughThreePoints(CPosition(0, 0, 0), CPosition(1, 1, 1), CPosition(3, 3, 3), 0), nullptr);
     EXPECT_EQ(ArcThroughThreePoints(CPosition(0, 0, 0), CPosition(0, 0, 0), CPosition(3, 1, 0), 1), nullptr);
-    EXPECT_EQ(ArcThroughThreePoints(CPosition(0, 0, 0), CPosition(1, nan, 0), CPosition(3, 1, 0), 0), nullptr);
+    EXPECT_EQ(ArcThroughThreePoints(CPosition(0, 0, 0), CPosition(1, nan, 0), CPosition(3, 1, 0), 0),
+              nullptr);
 }
 
 TEST(CurvePoints, CurvesCoplanar) {
@@ -130,7 +134,7 @@ TEST(CurvePoints, PointsAtEnds) {
     EXPECT_EQ(PointAtEntityEnd(&line, CPosition(4, 5, 1.1)), 0);
 
     const CArc circle(CTransf(), 1.0, 0.0, kTwoPi);
-    EXPECT_EQ(PointAtArcEnd(&circle, CPosition(1, 0, 0)), 0);  // a full circle has no ends
+    EXPECT_EQ(PointAtArcEnd(&circle, CPosition(1, 0, 0)), 0); // a full circle has no ends
     EXPECT_EQ(PointAtEntityEnd(&circle, CPosition(1, 0, 0)), 1);
     const CArc arc(CTransf(), 2.0, 0.0, kPi / 2);
     EXPECT_EQ(PointAtArcEnd(&arc, CPosition(2, 0, 0)), 1);

@@ -15,7 +15,9 @@ namespace fitref {
 
 constexpr double kPi = 3.141592653589793;
 
-inline double Deg(double degrees) { return degrees * kPi / 180.0; }
+inline double Deg(double degrees) {
+    return degrees * kPi / 180.0;
+}
 
 // n angles from `from` to `to` (radians), ends included.
 inline std::vector<double> Angles(int n, double from, double to) {
@@ -98,17 +100,31 @@ struct Vec3 {
     double x, y, z;
 };
 
-inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 operator*(double s, Vec3 a) { return {s * a.x, s * a.y, s * a.z}; }
-inline double Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-inline Vec3 Unit(Vec3 a) { return (1.0 / std::sqrt(Dot(a, a))) * a; }
-inline double Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
+inline Vec3 operator+(Vec3 a, Vec3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3 operator-(Vec3 a, Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3 operator*(double s, Vec3 a) {
+    return {s * a.x, s * a.y, s * a.z};
+}
+inline double Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec3 Cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline Vec3 Unit(Vec3 a) {
+    return (1.0 / std::sqrt(Dot(a, a))) * a;
+}
+inline double Length(Vec3 a) {
+    return std::sqrt(Dot(a, a));
+}
 
 struct LinePoints {
     std::vector<double> x, y, z, e;
-    Vec3 v, w;  // the two perpendiculars of the offsets
+    Vec3 v, w; // the two perpendiculars of the offsets
 };
 
 // For each parameter s of `params`: four points p + s u +- e v and p + s u +- e w, with u the unit

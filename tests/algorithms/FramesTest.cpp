@@ -23,7 +23,8 @@ void ExpectNear(const CPosition& a, double x, double y, double z, double tol = 1
 
 // A quarter turn about z, at (1, 2, 3), with a scale and a rotation flag that must not count.
 CTransf QuarterTurn(double scale, int flag) {
-    return CTransf(CMatrix(CVector(0, 1, 0), CVector(-1, 0, 0), CVector(0, 0, 1)), CVector(1, 2, 3), scale, flag);
+    return CTransf(CMatrix(CVector(0, 1, 0), CVector(-1, 0, 0), CVector(0, 0, 1)), CVector(1, 2, 3), scale,
+                   flag);
 }
 
 TEST(Frames, LocalAndWorldCoordinatesUseRotationAndTranslationOnly) {
@@ -41,7 +42,7 @@ TEST(Frames, MakeFrameTakesXThenZCrossXThenZ) {
     const CTransf f = MakeFrame(CVector(2, 0, 0), CVector(0, 0, -3), CPosition(4, 5, 6));
     const CMatrix& m = f.GetMatrix();
     ExpectNear(m.GetColumn(0), 0, 0, -1);
-    ExpectNear(m.GetColumn(1), 0, 1, 0);  // (1, 0, 0) x (0, 0, -1)
+    ExpectNear(m.GetColumn(1), 0, 1, 0); // (1, 0, 0) x (0, 0, -1)
     ExpectNear(m.GetColumn(2), 1, 0, 0);
     ExpectNear(f.GetTranslation(), 4, 5, 6);
     EXPECT_EQ(f.GetScale(), 1.0);

@@ -23,7 +23,9 @@ namespace {
 
 using namespace fitref;
 
-RealVector View(std::vector<double>& v) { return RealVector(v.data(), 1, static_cast<int>(v.size())); }
+RealVector View(std::vector<double>& v) {
+    return RealVector(v.data(), 1, static_cast<int>(v.size()));
+}
 
 struct Frame {
     Vec3 x, y, z;
@@ -49,8 +51,8 @@ LineResult FitAndDeviate(LinePoints& p) {
     for (auto* v : {&r.fx, &r.fy, &r.fz, &r.dx, &r.dy, &r.dz, &r.dev})
         v->assign(n, 0.0);
     EXPECT_EQ(line_deviations(r.a, r.b, r.c, r.d, n, View(p.x), View(p.y), View(p.z), View(r.fx), View(r.fy),
-                              View(r.fz), View(r.dx), View(r.dy), View(r.dz), View(r.dev), r.max, r.min, r.tmin,
-                              r.tmax),
+                              View(r.fz), View(r.dx), View(r.dy), View(r.dz), View(r.dev), r.max, r.min,
+                              r.tmin, r.tmax),
               kFitDone);
     return r;
 }
@@ -59,9 +61,9 @@ TEST(LineFit, FindsTheKnownOptimum) {
     struct Case {
         const char* name;
         Vec3 point, direction;
-        double from, to;  // parameter range of the groups, along the unit direction from point
+        double from, to; // parameter range of the groups, along the unit direction from point
         double residual;
-        double tolerance;  // on positions and on the direction (times the length)
+        double tolerance; // on positions and on the direction (times the length)
     };
     const Case cases[] = {
         {"oblique", {1, 2, 3}, {1, -2, 0.5}, -5, 7, 0.05, 1e-12},
@@ -102,7 +104,8 @@ TEST(LineFit, FindsTheKnownOptimum) {
         // Unsigned distances equal the residuals; the feet lie on the known line below the points.
         for (size_t i = 0; i < p.x.size(); ++i) {
             EXPECT_NEAR(r.dev[i], p.e[i], c.tolerance);
-            const Vec3 q{p.x[i], p.y[i], p.z[i]}, foot{r.fx[i], r.fy[i], r.fz[i]}, dir{r.dx[i], r.dy[i], r.dz[i]};
+            const Vec3 q{p.x[i], p.y[i], p.z[i]}, foot{r.fx[i], r.fy[i], r.fz[i]},
+                dir{r.dx[i], r.dy[i], r.dz[i]};
             const Vec3 miss = q - (foot + r.dev[i] * dir);
             EXPECT_LE(Length(miss), c.tolerance);
             EXPECT_NEAR(Length(dir), 1.0, 1e-12);
@@ -129,8 +132,8 @@ TEST(LineFit, TwoPointsGiveTheirLineAndAPointOnItHasDirectionX) {
     // The third point lies on that line, midway: distance exactly 0 gives X as its direction.
     std::vector<double> fx(3), fy(3), fz(3), dx(3), dy(3), dz(3), dev(3);
     double max, min, tmin, tmax;
-    ASSERT_EQ(line_deviations(a, b, c, d, 3, View(x), View(y), View(z), View(fx), View(fy), View(fz), View(dx),
-                              View(dy), View(dz), View(dev), max, min, tmin, tmax),
+    ASSERT_EQ(line_deviations(a, b, c, d, 3, View(x), View(y), View(z), View(fx), View(fy), View(fz),
+                              View(dx), View(dy), View(dz), View(dev), max, min, tmin, tmax),
               kFitDone);
     EXPECT_NEAR(tmax - tmin, 5.0, 1e-14);
     for (int i = 0; i < 3; ++i) {
@@ -145,8 +148,8 @@ TEST(LineFit, TwoPointsGiveTheirLineAndAPointOnItHasDirectionX) {
     double px, py, pz;
     frame_point_3d(a, b, c, d, 0.0, px, py, pz);
     std::vector<double> ox = {px}, oy = {py}, oz = {pz};
-    ASSERT_EQ(line_deviations(a, b, c, d, 1, View(ox), View(oy), View(oz), View(fx), View(fy), View(fz), View(dx),
-                              View(dy), View(dz), View(dev), max, min, tmin, tmax),
+    ASSERT_EQ(line_deviations(a, b, c, d, 1, View(ox), View(oy), View(oz), View(fx), View(fy), View(fz),
+                              View(dx), View(dy), View(dz), View(dev), max, min, tmin, tmax),
               kFitDone);
     EXPECT_EQ(dev[0], 0.0);
     EXPECT_EQ(dx[0], f.x.x);
@@ -184,7 +187,10 @@ TEST(LineFit, UndeterminedLinesFail) {
         {"one point", {1}, {2}, {3}, kFitTooFewPoints},
         {"two coincident", {1, 1}, {2, 2}, {3, 3}, kFitNoConvergence},
         {"all at the origin", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, kFitNoConvergence},
-        {"coincident far from the origin", {1e5 + 0.1, 1e5 + 0.1, 1e5 + 0.1}, {-3e5, -3e5, -3e5}, {0.7, 0.7, 0.7},
+        {"coincident far from the origin",
+         {1e5 + 0.1, 1e5 + 0.1, 1e5 + 0.1},
+         {-3e5, -3e5, -3e5},
+         {0.7, 0.7, 0.7},
          kFitNoConvergence},
         {"not a number", {0, 1, 2}, {0, nan, 2}, {0, 0, 0}, kFitNoConvergence},
         {"infinite", {0, 1, 2}, {0, 1, 2}, {0, -inf, 0}, kFitNoConvergence},
@@ -217,8 +223,12 @@ void ExpectNear(const CVector& a, Vec3 b, double tol) {
     EXPECT_NEAR(a.Z(), b.z, tol);
 }
 
-Vec3 V(const CPosition& p) { return {p.X(), p.Y(), p.Z()}; }
-Vec3 V(const CVector& p) { return {p.X(), p.Y(), p.Z()}; }
+Vec3 V(const CPosition& p) {
+    return {p.X(), p.Y(), p.Z()};
+}
+Vec3 V(const CVector& p) {
+    return {p.X(), p.Y(), p.Z()};
+}
 
 TEST(CloudLineFit, SegmentPlacementAndDeviations) {
     struct Case {
@@ -299,7 +309,7 @@ TEST(CloudLineFit, TwoPointsAndTheStatuses) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;
-        std::vector<std::array<double, 4>> points;  // x, y, z, flag
+        std::vector<std::array<double, 4>> points; // x, y, z, flag
         int status;
     };
     const Case cases[] = {

@@ -15,21 +15,21 @@ TEST(VectorTests, Table) {
         int parallel, perpendicular, sameDirection;
     };
     const Case cases[] = {
-        {{1, 0, 0}, {0, 0, 0}, 0, 0, 0},           // a zero vector is nothing
+        {{1, 0, 0}, {0, 0, 0}, 0, 0, 0}, // a zero vector is nothing
         {{0, 0, 0}, {0, 0, 0}, 0, 0, 0},
         {{1, 0, 0}, {-2, 0, 0}, 1, 0, 0},
         {{1, 2, 3}, {2, 4, 6}, 1, 0, 1},
-        {{1, 0, 0}, {1, 5, 0}, 0, 0, 1},           // any acute angle is the same direction
+        {{1, 0, 0}, {1, 5, 0}, 0, 0, 1}, // any acute angle is the same direction
         {{1, 0, 0}, {0, 3, 0}, 0, 1, 0},
         {{1, 0, 0}, {-1, 3, 0}, 0, 0, 0},
-        {{1, 0, 0}, {1, 0.9e-10, 0}, 1, 0, 1},     // the cross product within the tolerance
+        {{1, 0, 0}, {1, 0.9e-10, 0}, 1, 0, 1}, // the cross product within the tolerance
         {{1, 0, 0}, {1, 1.1e-10, 0}, 0, 0, 1},
-        {{0.5e-10, 0, 0}, {1, 0, 0}, 0, 0, 0},     // below the tolerance: zero
+        {{0.5e-10, 0, 0}, {1, 0, 0}, 0, 0, 0}, // below the tolerance: zero
         {{1, 0, 0}, {0.9e-10, 1, 0}, 0, 1, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << c.a.X() << "," << c.a.Y() << "," << c.a.Z() << ") (" << c.b.X()
-                                        << "," << c.b.Y() << "," << c.b.Z() << ")");
+        SCOPED_TRACE(testing::Message() << "(" << c.a.X() << "," << c.a.Y() << "," << c.a.Z() << ") ("
+                                        << c.b.X() << "," << c.b.Y() << "," << c.b.Z() << ")");
         EXPECT_EQ(VectorsParallel(c.a, c.b), c.parallel);
         EXPECT_EQ(VectorsPerpendicular(c.a, c.b), c.perpendicular);
         EXPECT_EQ(VectorsSameDirection(c.a, c.b), c.sameDirection);
