@@ -1,12 +1,12 @@
 // The adaptive samplers of curves and surface lines, the chord test and the sample evaluation.
 //
 // An interval (a, b) is split at m = a + (b - a) x (0.48 + 0.04 r / 32767), r the next random value;
-// m is appended to the working list whatever the chord test says.  When the test fails, (a, m) is
-// split first, depth first, and then (m, b).  The working list is in creation order until it is
-// sorted by the varying parameter at the end.
+// m joins the working list whatever the chord test says.  When the test fails, (a, m) is split
+// first, depth first, and then (m, b).  Each new sample is linked between the two it splits, so the
+// list is always in the order of the varying parameter and comes out as sorting it would leave it;
+// only break samples, which come from outside, are sorted.
 #include "geometry/AdaptiveSampling.h"
 
-#include "foundation/EntityTypes.h"
 #include "geometry/Curve.h"
 #include "geometry/Surface.h"
 #include "platform/Random.h"
@@ -25,7 +25,9 @@ constexpr double kEndInset = 1e-10;
 // The tolerance used when fitting gave none.
 constexpr double kFallbackTolerance = 1.0;
 
-bool IsFinite(const CSamplePoint& s) { return std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z); }
+bool IsFinite(const CSamplePoint& s) {
+    return std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z);
+}
 
 void Inset(double& lo, double& hi) {
     const double length = hi - lo;
@@ -34,7 +36,9 @@ void Inset(double& lo, double& hi) {
     hi -= d;
 }
 
-double UsableTolerance(double fitted) { return fitted > 0.0 ? fitted : kFallbackTolerance; }
+double UsableTolerance(double fitted) {
+    return fitted > 0.0 ? fitted : kFallbackTolerance;
+}
 
 double CurveTolerance(CCurve& curve, double tolerance) {
     if (tolerance > 0.0)
@@ -59,10 +63,15 @@ public:
         m_list.AddTail(s);
         --m_budget;
     }
+    void InsertAfter(CSamplePoint* where, CSamplePoint* s) {
+        m_list.InsertAfter(where, s);
+        --m_budget;
+    }
 
     // Splits (a, b) in the parameter `param`; eval fills a new sample's point.
     template <class Eval>
-    void Split(CSamplePoint* a, CSamplePoint* b, double CSamplePoint::*param, const Eval& eval, int depth = 0) {
+    void Split(CSamplePoint* a, CSamplePoint* b, double CSamplePoint::*param, const Eval& eval,
+               int depth = 0) {
         for (;; ++depth) {
             if (depth >= kMaxSampleDepth || m_budget <= 0 || !IsFinite(*a) || !IsFinite(*b))
                 return;
@@ -70,7 +79,7 @@ public:
             auto* m = new CSamplePoint(*a);
             m->*param = a->*param + (b->*param - a->*param) * share;
             eval(*m);
-            Append(m);
+            InsertAfter(a, m);
             if (!IsFinite(*m) || ChordHeightOk(*a, *b, *m, m_tolerance))
                 return;
             Split(a, m, param, eval, depth + 1);
@@ -90,6 +99,14 @@ CSamplePoint* NewCurveSample(const CCurve& curve, double t) {
     return s;
 }
 
+// Takes a node out of its list.
+void Unlink(CSortedList& list, CSortedListNode* node) {
+    node->m_pPrev->m_pNext = node->m_pNext;
+    node->m_pNext->m_pPrev = node->m_pPrev;
+    node->m_pPrev = node->m_pNext = nullptr;
+    --list.m_nCount;
+}
+
 // Moves the samples of `from`, in list order, to the end of `to`.
 void MoveSamples(CSortedList& from, CObList& to) {
     for (CSortedListNode* n = from.GetFirst(); n != from.GetTail(); n = n->m_pNext)
@@ -97,7 +114,9 @@ void MoveSamples(CSortedList& from, CObList& to) {
     from.UnlinkAll();
 }
 
-CurveSampleList NewCurveSampleList() { return CurveSampleList(new CObList); }
+CurveSampleList NewCurveSampleList() {
+    return CurveSampleList(new CObList);
+}
 
 // The range of a curve, inset for a curve on a surface.
 CInterval SampledRange(const CCurve& curve) {
@@ -116,7 +135,6 @@ CurveSampleList SamplePlain(CCurve& curve, double tol) {
     splitter.Append(a);
     splitter.Append(b);
     splitter.Split(a, b, &CSamplePoint::t, [&](CSamplePoint& s) { EvaluateCurveSample(curve, s); });
-    work.Sort(CompareSampleT);
     CurveSampleList result = NewCurveSampleList();
     MoveSamples(work, *result);
     return result;
@@ -164,17 +182,17 @@ CurveSampleList SampleMembers(const CObList& members, const std::vector<double>&
         const CInterval r = SampledRange(member);
         CSamplePoint* a = NewCurveSample(member, r.lo);
         CSamplePoint* b = NewCurveSample(member, r.hi);
-        // A member starts where the one before it ended: only the first member keeps its start.
-        if (k == 0)
-            splitter.Append(a);
+        splitter.Append(a);
         splitter.Append(b);
         splitter.Split(a, b, &CSamplePoint::t, eval);
-        work.Sort(CompareSampleT);
+        // A member starts where the one before it ended: only the first member keeps its start.
+        if (k != 0) {
+            Unlink(work, a);
+            delete a;
+        }
         for (CSortedListNode* n = work.GetFirst(); n != work.GetTail(); n = n->m_pNext)
             AsSample(n)->t = breaks[k] + (AsSample(n)->t - low);
         MoveSamples(work, *result);
-        if (k != 0)
-            delete a;
         ++k;
     }
     return result;
@@ -201,7 +219,6 @@ SurfaceSampleList SampleSurfaceLine(CSurface& surface, double fixed, double tole
     splitter.Append(a);
     splitter.Append(b);
     splitter.Split(a, b, varying, eval);
-    list->Sort(alongU ? CompareSampleU : CompareSampleV);
     return list;
 }
 } // namespace
@@ -254,8 +271,8 @@ CurveSampleList SampleCurveThroughBreaks(CCurve& curve, CSortedList& breaks, dou
     return SampleBreaks(curve, breaks, tol);
 }
 
-CurveSampleList SampleCurveMembers(CCurve& composite, const CObList& members, const std::vector<double>& breaks,
-                                   double tolerance) {
+CurveSampleList SampleCurveMembers(CCurve& composite, const CObList& members,
+                                   const std::vector<double>& breaks, double tolerance) {
     const double tol = CurveTolerance(composite, tolerance);
     SeedRandomFromClock();
     return SampleMembers(members, breaks, tol);

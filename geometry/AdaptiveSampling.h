@@ -40,8 +40,8 @@ CurveSampleList SampleCurveThroughBreaks(CCurve& curve, CSortedList& breaks, dou
 // member k starts.  Members and breaks are those of the composite, which only sets the tolerance.
 // Entries of the list that are not curves are passed over and take no break; sampling ends at the
 // last break given.
-CurveSampleList SampleCurveMembers(CCurve& composite, const CObList& members, const std::vector<double>& breaks,
-                                   double tolerance);
+CurveSampleList SampleCurveMembers(CCurve& composite, const CObList& members,
+                                   const std::vector<double>& breaks, double tolerance);
 
 // Samples of the surface along u at fixed v, ascending in u; along v at fixed u, ascending in v.
 SurfaceSampleList SampleSurfaceAlongU(CSurface& surface, double v, double tolerance);

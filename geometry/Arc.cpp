@@ -24,7 +24,9 @@ void CArc::InitDefaults() {
     m_nPlanarState = PLANAR_XY;
 }
 
-CArc::CArc() { InitDefaults(); }
+CArc::CArc() {
+    InitDefaults();
+}
 
 CArc::CArc(const CTransf& placement, const double& radius, const double& start, const double& sweep)
     : m_dRadius(radius), m_dStart(start), m_dSweep(sweep) {
@@ -36,14 +38,18 @@ CArc::CArc(const CTransf& placement, const double& radius, const double& start, 
 CArc::CArc(const CArc& other)
     : CCurve(other), m_dRadius(other.m_dRadius), m_dStart(other.m_dStart), m_dSweep(other.m_dSweep) {}
 
-double CArc::GetStartAngle(int inDegrees) const { return inDegrees ? m_dStart * kDegreesPerRadian : m_dStart; }
+double CArc::GetStartAngle(int inDegrees) const {
+    return inDegrees ? m_dStart * kDegreesPerRadian : m_dStart;
+}
 
 double CArc::GetEndAngle(int inDegrees) const {
     const double end = m_dStart + m_dSweep;
     return inDegrees ? end * kDegreesPerRadian : end;
 }
 
-double CArc::GetSweepAngle(int inDegrees) const { return inDegrees ? m_dSweep * kDegreesPerRadian : m_dSweep; }
+double CArc::GetSweepAngle(int inDegrees) const {
+    return inDegrees ? m_dSweep * kDegreesPerRadian : m_dSweep;
+}
 
 void CArc::SetRadius(double radius) {
     m_dRadius = radius;
@@ -131,6 +137,10 @@ CVector CArc::SecondDerivative(double t) const {
     return m_placement * CVector(-m_dRadius * std::cos(t), -m_dRadius * std::sin(t), 0.0);
 }
 
-CCurve* CArc::Clone() const { return new CArc(*this); }
+CCurve* CArc::Clone() const {
+    return new CArc(*this);
+}
 
-CInterval CArc::GetParamRange() const { return CInterval(m_dStart, m_dStart + m_dSweep); }
+CInterval CArc::GetParamRange() const {
+    return CInterval(m_dStart, m_dStart + m_dSweep);
+}

@@ -25,8 +25,12 @@ constexpr double kClosedGap = 0.00001;
 // Parameters of the cloud points are kept this far inside the range ends.
 constexpr double kEndInset = 1e-10;
 
-bool Inside(double x, const CInterval& r) { return !(x < r.lo) && !(x > r.hi); }
-bool InsideUnit(double x) { return !(x < 0.0) && !(x > 1.0); }
+bool Inside(double x, const CInterval& r) {
+    return !(x < r.lo) && !(x > r.hi);
+}
+bool InsideUnit(double x) {
+    return !(x < 0.0) && !(x > 1.0);
+}
 } // namespace
 
 CVector RotateByPlacement(const CTransf& t, const CVector& v) {
@@ -36,8 +40,9 @@ CVector RotateByPlacement(const CTransf& t, const CVector& v) {
 CCurve::CCurve() = default;
 
 CCurve::CCurve(const CCurve& other)
-    : CGeoEntity(other), m_nTessellationMode(other.m_nTessellationMode), m_dChordTolerance(other.m_dChordTolerance),
-      m_nSegmentCount(other.m_nSegmentCount), m_bStale(other.m_bStale), m_bNormalReversed(other.m_bNormalReversed),
+    : CGeoEntity(other), m_nTessellationMode(other.m_nTessellationMode),
+      m_dChordTolerance(other.m_dChordTolerance), m_nSegmentCount(other.m_nSegmentCount),
+      m_bStale(other.m_bStale), m_bNormalReversed(other.m_bNormalReversed),
       m_nPlanarState(other.m_nPlanarState), m_nSurfaceFlags(other.m_nSurfaceFlags),
       m_pSupportSurface(other.m_pSupportSurface), m_dUpperTolerance(other.m_dUpperTolerance),
       m_dLowerTolerance(other.m_dLowerTolerance), m_bBandShown(other.m_bBandShown),
@@ -59,13 +64,21 @@ CCurve::CCurve(const CCurve& other)
 
 CCurve::~CCurve() = default;
 
-int CCurve::GetCategory() const { return CAT_CURVE; }
+int CCurve::GetCategory() const {
+    return CAT_CURVE;
+}
 
-int CCurve::GetPlanarState() { return m_nPlanarState; }
+int CCurve::GetPlanarState() {
+    return m_nPlanarState;
+}
 
-double CCurve::GetRadius() const { return 0.0; }
+double CCurve::GetRadius() const {
+    return 0.0;
+}
 
-CCurve* CCurve::Clone() const { return new CCurve(*this); }
+CCurve* CCurve::Clone() const {
+    return new CCurve(*this);
+}
 
 // ---- settings ----
 
@@ -140,9 +153,13 @@ void CCurve::ShowToleranceBand(int on) {
 
 // ---- evaluation ----
 
-BOOL CCurve::GetSurfaceParams(double, double&, double&) const { return 0; }
+BOOL CCurve::GetSurfaceParams(double, double&, double&) const {
+    return 0;
+}
 
-CPosition CCurve::LocalPoint(double) const { return CPosition(); }
+CPosition CCurve::LocalPoint(double) const {
+    return CPosition();
+}
 
 CPosition CCurve::PointOnSurface(double t) const {
     double u = 0.0, v = 0.0;
@@ -168,16 +185,28 @@ BOOL CCurve::PointAtXYZ(double t, double& x, double& y, double& z) const {
     return 1;
 }
 
-CPosition CCurve::StartPoint() const { return PointAt(GetParamRange().lo); }
-CPosition CCurve::EndPoint() const { return PointAt(GetParamRange().hi); }
+CPosition CCurve::StartPoint() const {
+    return PointAt(GetParamRange().lo);
+}
+CPosition CCurve::EndPoint() const {
+    return PointAt(GetParamRange().hi);
+}
 
-CVector CCurve::Derivative(double) const { return CVector(0.0, 0.0, 0.0); }
+CVector CCurve::Derivative(double) const {
+    return CVector(0.0, 0.0, 0.0);
+}
 
-CUnitVector CCurve::UnitTangent(double t) const { return CUnitVector(Derivative(t)); }
+CUnitVector CCurve::UnitTangent(double t) const {
+    return CUnitVector(Derivative(t));
+}
 
-CUnitVector CCurve::NormalAt(double) const { return CUnitVector(); }
+CUnitVector CCurve::NormalAt(double) const {
+    return CUnitVector();
+}
 
-CVector CCurve::SecondDerivative(double) const { return CVector(0.0, 0.0, 0.0); }
+CVector CCurve::SecondDerivative(double) const {
+    return CVector(0.0, 0.0, 0.0);
+}
 
 CVector CCurve::CurvatureVector(double t) const {
     const CVector d1 = Derivative(t), d2 = SecondDerivative(t);
@@ -185,7 +214,9 @@ CVector CCurve::CurvatureVector(double t) const {
     return CVector::CrossProduct(CVector::CrossProduct(d1, d2), d1) / (len2 * len2);
 }
 
-CInterval CCurve::GetParamRange() const { return CInterval(); }
+CInterval CCurve::GetParamRange() const {
+    return CInterval();
+}
 
 void CCurve::ProjectOnto(const CTransf&) {}
 
@@ -322,8 +353,9 @@ void CCurve::ResolveReferences(const CObList& entities) {
 void CCurve::Serialize(CArchive& ar) {
     CGeoEntity::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << static_cast<BYTE>(m_nTessellationMode) << m_dChordTolerance << static_cast<DWORD>(m_nSegmentCount)
-           << static_cast<BYTE>(m_bStale) << static_cast<BYTE>(m_bNormalReversed) << static_cast<LONG>(m_nPlanarState)
+        ar << static_cast<BYTE>(m_nTessellationMode) << m_dChordTolerance
+           << static_cast<DWORD>(m_nSegmentCount) << static_cast<BYTE>(m_bStale)
+           << static_cast<BYTE>(m_bNormalReversed) << static_cast<LONG>(m_nPlanarState)
            << static_cast<LONG>(m_nUseCount) << static_cast<DWORD>(m_nSurfaceFlags) << m_dUpperTolerance
            << m_dLowerTolerance << static_cast<BYTE>(m_bBandShown);
         if (m_nSurfaceFlags & ON_SURFACE)
@@ -333,13 +365,15 @@ void CCurve::Serialize(CArchive& ar) {
 
     // A plain curve may carry any type code except those of the curve classes: code that tells
     // curves apart by their type would take it for one.
-    if (GetRuntimeClass() == RUNTIME_CLASS(CCurve) && TypeInCategory(m_nType, CAT_CURVE) && m_nType != ENT_SPLCURVE)
-        CArchive::Fail(CArchiveException::badClass, "plain curve with the type code " + std::to_string(m_nType));
+    if (GetRuntimeClass() == RUNTIME_CLASS(CCurve) && TypeInCategory(m_nType, CAT_CURVE) &&
+        m_nType != ENT_SPLCURVE)
+        CArchive::Fail(CArchiveException::badClass,
+                       "plain curve with the type code " + std::to_string(m_nType));
     BYTE mode, stale, reversed, band;
     LONG segments, planar, uses;
     DWORD flags;
-    ar >> mode >> m_dChordTolerance >> segments >> stale >> reversed >> planar >> uses >> flags >> m_dUpperTolerance >>
-        m_dLowerTolerance >> band;
+    ar >> mode >> m_dChordTolerance >> segments >> stale >> reversed >> planar >> uses >> flags >>
+        m_dUpperTolerance >> m_dLowerTolerance >> band;
     // The segment count sizes the display arrays.
     if (segments < 0)
         CArchive::Fail(CArchiveException::generic, "negative segment count");

@@ -40,8 +40,8 @@ class CCurve : public CGeoEntity {
 public:
     // Surface flag bits.
     enum : int {
-        ON_SURFACE = 0x01,       // the curve lies on its supporting surface
-        SURFACE_PARAMS = 0x02,   // its (u, v) are in the surface's ranges; clear: normalised to 0..1
+        ON_SURFACE = 0x01,     // the curve lies on its supporting surface
+        SURFACE_PARAMS = 0x02, // its (u, v) are in the surface's ranges; clear: normalised to 0..1
     };
 
     CCurve();
@@ -196,23 +196,25 @@ protected:
     CPosition DisplayPoint(size_t i) const { return CPosition(m_displayX[i], m_displayY[i], m_displayZ[i]); }
     // The cached normal at i made unit again; only while the normals match the points.
     bool HasDisplayNormals() const { return m_normalX.size() == m_displayX.size() && !m_normalX.empty(); }
-    CUnitVector DisplayNormal(size_t i) const { return CUnitVector(m_normalX[i], m_normalY[i], m_normalZ[i]); }
+    CUnitVector DisplayNormal(size_t i) const {
+        return CUnitVector(m_normalX[i], m_normalY[i], m_normalZ[i]);
+    }
 
     int m_nTessellationMode = TESS_ADAPTIVE;
-    double m_dChordTolerance = 0.0;   // world length units; 0 or less: fitted before sampling
-    int m_nSegmentCount = 10;         // uniform segments; the adaptive build writes its own count
-    std::vector<double> m_displayX, m_displayY, m_displayZ;  // empty: no cache
+    double m_dChordTolerance = 0.0; // world length units; 0 or less: fitted before sampling
+    int m_nSegmentCount = 10;       // uniform segments; the adaptive build writes its own count
+    std::vector<double> m_displayX, m_displayY, m_displayZ; // empty: no cache
     BOOL m_bStale = 1;
     BOOL m_bNormalReversed = 0;
     int m_nPlanarState = PLANAR_UNKNOWN;
     int m_nUseCount = 0;
     int m_nSurfaceFlags = 0;
-    CSurface* m_pSupportSurface = nullptr;  // owned by the document
+    CSurface* m_pSupportSurface = nullptr; // owned by the document
     double m_dUpperTolerance = 0.0;
     double m_dLowerTolerance = 0.0;
     BOOL m_bBandShown = 0;
-    std::vector<double> m_normalX, m_normalY, m_normalZ;  // while the band is shown
-    int m_nSupportSurfaceId = 0;  // between a load and ResolveReferences
+    std::vector<double> m_normalX, m_normalY, m_normalZ; // while the band is shown
+    int m_nSupportSurfaceId = 0;                         // between a load and ResolveReferences
 };
 
 // Applies the rotation of t to v when t has one (no scale, no translation).

@@ -160,7 +160,9 @@ CBox CCurve::FitTolerance() {
     return box;
 }
 
-CurveSampleList CCurve::AdaptiveSample() { return SampleCurve(*this, m_dChordTolerance); }
+CurveSampleList CCurve::AdaptiveSample() {
+    return SampleCurve(*this, m_dChordTolerance);
+}
 
 // ---- drawing ----
 

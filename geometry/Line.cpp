@@ -20,7 +20,9 @@ constexpr double kMinCross = 1e-6;
 constexpr double kFreeLineTolerance = 1.0;
 constexpr int kFreeLineSegments = 1;
 
-CVector AsVector(const CPosition& p) { return CVector(p.X(), p.Y(), p.Z()); }
+CVector AsVector(const CPosition& p) {
+    return CVector(p.X(), p.Y(), p.Z());
+}
 
 // The rotation about Z by the angle of (dx, dy), at the origin.
 CTransf TurnedPlacement(double dx, double dy, const CPosition& origin) {
@@ -107,7 +109,9 @@ CPosition CLine::GetStartPoint() const {
     return CPosition(t.X(), t.Y(), t.Z());
 }
 
-CPosition CLine::GetEndPoint() const { return m_placement * CPosition(m_dLength, 0.0, 0.0); }
+CPosition CLine::GetEndPoint() const {
+    return m_placement * CPosition(m_dLength, 0.0, 0.0);
+}
 
 void CLine::SetLength(double length) {
     m_dLength = length;
@@ -197,20 +201,30 @@ BOOL CLine::GetSurfaceParams(double t, double& u, double& v) const {
     return 1;
 }
 
-CPosition CLine::LocalPoint(double t) const { return m_placement * CPosition(t * m_dLength, 0.0, 0.0); }
+CPosition CLine::LocalPoint(double t) const {
+    return m_placement * CPosition(t * m_dLength, 0.0, 0.0);
+}
 
-CVector CLine::Derivative(double) const { return m_placement * CVector(m_dLength, 0.0, 0.0); }
+CVector CLine::Derivative(double) const {
+    return m_placement * CVector(m_dLength, 0.0, 0.0);
+}
 
 CUnitVector CLine::NormalAt(double) const {
     const CVector n = RotateByPlacement(m_placement, CVector(0.0, 1.0, 0.0));
     return CUnitVector(m_bNormalReversed ? -n : n);
 }
 
-CVector CLine::SecondDerivative(double) const { return CVector(0.0, 0.0, 0.0); }
+CVector CLine::SecondDerivative(double) const {
+    return CVector(0.0, 0.0, 0.0);
+}
 
-CCurve* CLine::Clone() const { return new CLine(*this); }
+CCurve* CLine::Clone() const {
+    return new CLine(*this);
+}
 
-CInterval CLine::GetParamRange() const { return CInterval(0.0, 1.0); }
+CInterval CLine::GetParamRange() const {
+    return CInterval(0.0, 1.0);
+}
 
 void CLine::ProjectOnto(const CTransf& plane) {
     if (m_nPlanarState == PLANAR_XY)

@@ -16,7 +16,9 @@ long long KnotCount(int degree, int count) {
     return n > INT_MAX ? -1 : n;
 }
 
-double* NewArray(long long n) { return n < 0 ? nullptr : new (std::nothrow) double[static_cast<size_t>(n)]; }
+double* NewArray(long long n) {
+    return n < 0 ? nullptr : new (std::nothrow) double[static_cast<size_t>(n)];
+}
 
 void FreeArray(double*& a) {
     delete[] a;
@@ -48,7 +50,9 @@ NurbsCurveData* nurbs_curve_new(int degree, int count) {
     return rec;
 }
 
-void nurbs_curve_init(NurbsCurveData* rec) { *rec = NurbsCurveData(); }
+void nurbs_curve_init(NurbsCurveData* rec) {
+    *rec = NurbsCurveData();
+}
 
 int nurbs_curve_alloc(NurbsCurveData* rec, double* knots) {
     // Arrays the record already holds are let go first, except a knot array it is asked to adopt.

@@ -14,38 +14,38 @@
 #include "foundation/IndexArrays.h"
 
 struct NurbsCurveData {
-    int prop1 = 0;     // carried and stored; its meaning is the exchange files'
-    int rational = 0;  // not 0: the weights take part in evaluation
-    int prop3 = 0;     // set by the spline fit
+    int prop1 = 0;    // carried and stored; its meaning is the exchange files'
+    int rational = 0; // not 0: the weights take part in evaluation
+    int prop3 = 0;    // set by the spline fit
     int prop4 = 0;
-    int degree = 0;    // p
-    int count = 0;     // n control points
-    double t0 = 0.0;   // parameter range
+    int degree = 0;  // p
+    int count = 0;   // n control points
+    double t0 = 0.0; // parameter range
     double t1 = 1.0;
-    double* knots = nullptr;  // n + p + 1, non-decreasing
-    double* x = nullptr;      // control points, n each
+    double* knots = nullptr; // n + p + 1, non-decreasing
+    double* x = nullptr;     // control points, n each
     double* y = nullptr;
     double* z = nullptr;
-    double* w = nullptr;      // weights, n
-    double* basis = nullptr;  // p + 1: scratch of the basis functions
+    double* w = nullptr;     // weights, n
+    double* basis = nullptr; // p + 1: scratch of the basis functions
 };
 
 struct NurbsSurfaceData {
     int prop1 = 0;
-    int rational = 0;  // 1: the weights take part in evaluation
+    int rational = 0; // 1: the weights take part in evaluation
     int prop3 = 0;
-    int udegree = 0;   // pu
-    int ucount = 0;    // nu control points along u
+    int udegree = 0; // pu
+    int ucount = 0;  // nu control points along u
     double u0 = 0.0, u1 = 1.0;
-    double* uknots = nullptr;  // nu + pu + 1
-    int vflag = 0;     // stored with the surface
-    int vdegree = 0;   // pv
-    int vcount = 0;    // nv control points along v
+    double* uknots = nullptr; // nu + pu + 1
+    int vflag = 0;            // stored with the surface
+    int vdegree = 0;          // pv
+    int vcount = 0;           // nv control points along v
     double v0 = 0.0, v1 = 1.0;
-    double* vknots = nullptr;  // nv + pv + 1
-    RealMatrix x, y, z, w;     // rows 0 .. nu-1 (u), columns 0 .. nv-1 (v)
-    double* ubasis = nullptr;  // pu + 1
-    double* vbasis = nullptr;  // pv + 1
+    double* vknots = nullptr; // nv + pv + 1
+    RealMatrix x, y, z, w;    // rows 0 .. nu-1 (u), columns 0 .. nv-1 (v)
+    double* ubasis = nullptr; // pu + 1
+    double* vbasis = nullptr; // pv + 1
 };
 
 // A new record of degree p with n control points and all its arrays; range [0, 1], property words

@@ -16,7 +16,9 @@ constexpr int kDotWidening = 2;
 // Picks hit within this many pixels of the point.
 constexpr double kPickRadius = 5.0;
 
-CVector AsVector(const CPosition& p) { return CVector(p.X(), p.Y(), p.Z()); }
+CVector AsVector(const CPosition& p) {
+    return CVector(p.X(), p.Y(), p.Z());
+}
 } // namespace
 
 void CPntCurve::InitDefaults() {
@@ -27,7 +29,9 @@ void CPntCurve::InitDefaults() {
     m_nSegmentCount = kFreePointSegments;
 }
 
-CPntCurve::CPntCurve() { InitDefaults(); }
+CPntCurve::CPntCurve() {
+    InitDefaults();
+}
 
 CPntCurve::CPntCurve(const CPosition& p) {
     InitDefaults();
@@ -122,20 +126,30 @@ BOOL CPntCurve::GetSurfaceParams(double, double& u, double& v) const {
     return 1;
 }
 
-CPosition CPntCurve::LocalPoint(double) const { return GetPosition(); }
+CPosition CPntCurve::LocalPoint(double) const {
+    return GetPosition();
+}
 
-CVector CPntCurve::Derivative(double) const { return m_placement * CVector(0.0, 1.0, 0.0); }
+CVector CPntCurve::Derivative(double) const {
+    return m_placement * CVector(0.0, 1.0, 0.0);
+}
 
 CUnitVector CPntCurve::NormalAt(double) const {
     const CVector n = RotateByPlacement(m_placement, CVector(0.0, 1.0, 0.0));
     return CUnitVector(m_bNormalReversed ? -n : n);
 }
 
-CVector CPntCurve::SecondDerivative(double) const { return CVector(0.0, 0.0, 0.0); }
+CVector CPntCurve::SecondDerivative(double) const {
+    return CVector(0.0, 0.0, 0.0);
+}
 
-CCurve* CPntCurve::Clone() const { return new CPntCurve(*this); }
+CCurve* CPntCurve::Clone() const {
+    return new CPntCurve(*this);
+}
 
-CInterval CPntCurve::GetParamRange() const { return CInterval(0.0, 0.0); }
+CInterval CPntCurve::GetParamRange() const {
+    return CInterval(0.0, 0.0);
+}
 
 void CPntCurve::ProjectOnto(const CTransf& plane) {
     const CVector& o = plane.GetTranslation();

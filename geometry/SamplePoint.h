@@ -20,15 +20,19 @@ public:
     explicit CSamplePoint(double param) : t(param) {}
     ~CSamplePoint() override = default;
 
-    double t = 0.0;  // curve parameter
-    double u = 0.0;  // surface parameters: the sample's own, or those of a curve point on a surface
+    double t = 0.0; // curve parameter
+    double u = 0.0; // surface parameters: the sample's own, or those of a curve point on a surface
     double v = 0.0;
-    double x = 0.0, y = 0.0, z = 0.0;  // world point
+    double x = 0.0, y = 0.0, z = 0.0; // world point
 };
 
 // The sample of a list node; the nodes of sample lists are always samples.
-inline CSamplePoint* AsSample(CSortedListNode* node) { return static_cast<CSamplePoint*>(node); }
-inline const CSamplePoint* AsSample(const CSortedListNode* node) { return static_cast<const CSamplePoint*>(node); }
+inline CSamplePoint* AsSample(CSortedListNode* node) {
+    return static_cast<CSamplePoint*>(node);
+}
+inline const CSamplePoint* AsSample(const CSortedListNode* node) {
+    return static_cast<const CSamplePoint*>(node);
+}
 
 // Comparators for CSortedList::Sort: -1, 0 or 1 by t, u or v.
 int CompareSampleT(const CSortedListNode* a, const CSortedListNode* b);

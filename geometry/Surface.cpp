@@ -5,7 +5,9 @@ IMPLEMENT_DYNAMIC(CSurface, CGeoEntity)
 
 CSurface::CSurface(const CSurface& other) : CGeoEntity(other), m_dChordTolerance(other.m_dChordTolerance) {}
 
-CPosition CSurface::PointAt(double, double) const { return CPosition(); }
+CPosition CSurface::PointAt(double, double) const {
+    return CPosition();
+}
 
 BOOL CSurface::PointAtXYZ(double u, double v, double* x, double* y, double* z) const {
     const CPosition p = PointAt(u, v);
@@ -15,5 +17,9 @@ BOOL CSurface::PointAtXYZ(double u, double v, double* x, double* y, double* z) c
     return 1;
 }
 
-CInterval CSurface::GetURange() const { return CInterval(); }
-CInterval CSurface::GetVRange() const { return CInterval(); }
+CInterval CSurface::GetURange() const {
+    return CInterval();
+}
+CInterval CSurface::GetVRange() const {
+    return CInterval();
+}

@@ -2,8 +2,8 @@
 // to the small excess of testing at the jittered middle), fitted tolerances, repeatable samples for
 // one seed, samplings that end on hostile curves and tolerances, samples through break parameters
 // and member by member, the surface-line samplers, and curves on surfaces.
-#include "foundation/PntCloud.h"
 #include "geometry/AdaptiveSampling.h"
+#include "foundation/PntCloud.h"
 #include "geometry/Arc.h"
 #include "geometry/Line.h"
 #include "platform/Random.h"
@@ -47,7 +47,9 @@ std::vector<const CSamplePoint*> Samples(const SurfaceSampleList& list) {
     return v;
 }
 
-CPosition PointOf(const CSamplePoint* s) { return CPosition(s->x, s->y, s->z); }
+CPosition PointOf(const CSamplePoint* s) {
+    return CPosition(s->x, s->y, s->z);
+}
 
 // Distance of p from the line through a and b (from a when they coincide).
 double FromChord(const CPosition& p, const CPosition& a, const CPosition& b) {
@@ -88,9 +90,9 @@ TEST(ChordTest, HeightFromTheChord) {
     };
     const Case cases[] = {
         {sample(0, 0), sample(10, 0), sample(5, 0.9), 1.0, true},
-        {sample(0, 0), sample(10, 0), sample(5, 1.0), 1.0, false},  // the height must be below
-        {sample(0, 0), sample(10, 0), sample(50, 0.5), 1.0, true},  // the infinite line counts
-        {sample(0, 0), sample(1e-11, 0), sample(0.6, 0.6), 1.0, true},  // coincident ends: distance to a
+        {sample(0, 0), sample(10, 0), sample(5, 1.0), 1.0, false},     // the height must be below
+        {sample(0, 0), sample(10, 0), sample(50, 0.5), 1.0, true},     // the infinite line counts
+        {sample(0, 0), sample(1e-11, 0), sample(0.6, 0.6), 1.0, true}, // coincident ends: distance to a
         {sample(0, 0), sample(1e-11, 0), sample(0.8, 0.8), 1.0, false},
     };
     for (const Case& k : cases)
@@ -124,8 +126,8 @@ TEST(CurveSampling, StaysWithinTheChordTolerance) {
         CCurve* curve;
         double tol;
     };
-    const Case cases[] = {{&circle, 0.5}, {&circle, 0.01}, {&circle, 0.0005}, {&parabola, 0.5},
-                          {&parabola, 0.01}, {&parabola, 0.0005}, {&helix, 0.01}, {&helix, 0.0005}};
+    const Case cases[] = {{&circle, 0.5},    {&circle, 0.01},     {&circle, 0.0005}, {&parabola, 0.5},
+                          {&parabola, 0.01}, {&parabola, 0.0005}, {&helix, 0.01},    {&helix, 0.0005}};
     for (const Case& k : cases) {
         CCurve* c = k.curve;
         CurveSampleList list = SampleCurve(*c, k.tol);
@@ -152,7 +154,7 @@ TEST(CurveSampling, UnsetToleranceIsFitted) {
         EXPECT_LE(WorstChordDeviation(c, Samples(list)), 2.0 * 1.01);
         EXPECT_GT(list->GetCount(), 3);
     }
-    // The curve's own slot uses its chord tolerance.
+    // The curve's own AdaptiveSample uses its chord tolerance.
     CArc arc;
     arc.SetChordTolerance(1e-3);
     CurveSampleList list = arc.AdaptiveSample();
@@ -185,8 +187,8 @@ TEST(CurveSampling, EndsOnHostileCurves) {
     const Case cases[] = {
         {"not a number", [](double) { return CPosition(kNaN, 0, 0); }, 0, 1, 0.1, 3},
         {"infinite", [](double t) { return CPosition(t > 0.5 ? kInf : t, 0, 0); }, 0, 1, 0.1, 200},
-        {"partly not a number", [](double t) { return CPosition(t, t > 0.4 && t < 0.6 ? kNaN : t * t, 0); }, 0, 1,
-         0.001, 2000},
+        {"partly not a number", [](double t) { return CPosition(t, t > 0.4 && t < 0.6 ? kNaN : t * t, 0); },
+         0, 1, 0.001, 2000},
         // A jump never meets the tolerance: the depth bound ends it.
         {"step", [](double t) { return CPosition(t, t < 0.3 ? 0.0 : 1.0, 0); }, 0, 1, 0.01, 1000},
         {"not-a-number tolerance", [](double t) { return CPosition(t, t * t, 0); }, 0, 1, kNaN, 100},
@@ -210,7 +212,10 @@ TEST(CurveSampling, EndsOnHostileCurves) {
 TEST(CurveSampling, EndsAtTheDepthBound) {
     const double turn = (kPi / 2) / std::log(2.0);
     CFuncCurve spiral(
-        [=](double t) { return t > 0 ? CPosition(std::cos(turn * std::log(t)), std::sin(turn * std::log(t)), 0) : CPosition(); },
+        [=](double t) {
+            return t > 0 ? CPosition(std::cos(turn * std::log(t)), std::sin(turn * std::log(t)), 0)
+                         : CPosition();
+        },
         0.0, 1.0);
     CurveSampleList list = SampleCurve(spiral, 0.01);
     const auto s = Samples(list);
@@ -272,8 +277,8 @@ TEST(CurveSampling, MemberByMember) {
 }
 
 TEST(SurfaceSampling, AlongUAndV) {
-    CFuncSurface s([](double u, double v) { return CPosition(u, v, std::sin(8 * u) + v * v); }, CInterval(0, 0.5),
-                   CInterval(2, 5));
+    CFuncSurface s([](double u, double v) { return CPosition(u, v, std::sin(8 * u) + v * v); },
+                   CInterval(0, 0.5), CInterval(2, 5));
     SurfaceSampleList alongU = SampleSurfaceAlongU(s, 3.0, 0.001);
     auto su = Samples(alongU);
     ASSERT_GE(su.size(), 3u);
@@ -287,7 +292,7 @@ TEST(SurfaceSampling, AlongUAndV) {
         }
     }
     SurfaceSampleList alongV = SampleSurfaceAlongV(s, 0.25, 0.0);
-    EXPECT_EQ(s.m_nFits, 1);  // the tolerance of 0 was fitted (0.25)
+    EXPECT_EQ(s.m_nFits, 1); // the tolerance of 0 was fitted (0.25)
     auto sv = Samples(alongV);
     EXPECT_DOUBLE_EQ(sv.front()->v, 2 + 1e-10);
     EXPECT_DOUBLE_EQ(sv.back()->v, 5 - 1e-10);

@@ -21,7 +21,9 @@ void ExpectNear(const CVector& a, const CVector& b, double tol, const char* what
     EXPECT_NEAR(a.Z(), b.Z(), tol) << what;
 }
 
-CVector V(const CPosition& p) { return p - CPosition(); }
+CVector V(const CPosition& p) {
+    return p - CPosition();
+}
 
 TEST(ArcBasics, UnitCircleAndAngles) {
     CArc c;
@@ -104,9 +106,20 @@ TEST(ArcStorage, GoldenBytesAndRoundTrip) {
     const std::vector<uint8_t> bytes = StoreBytes(c);
     CArchive geo(CArchive::store);
     c.CGeoEntity::Serialize(geo);
-    EXPECT_EQ(Hex(bytes, geo.Bytes().size()), "00" "0000000000000000" "0a000000" "01" "00" "00000000" "00000000"
-                                               "00000000" "0000000000000000" "0000000000000000" "00"
-                                               "000000000000f03f" "0000000000000000" "182d4454fb211940");
+    EXPECT_EQ(Hex(bytes, geo.Bytes().size()), "00"
+                                              "0000000000000000"
+                                              "0a000000"
+                                              "01"
+                                              "00"
+                                              "00000000"
+                                              "00000000"
+                                              "00000000"
+                                              "0000000000000000"
+                                              "0000000000000000"
+                                              "00"
+                                              "000000000000f03f"
+                                              "0000000000000000"
+                                              "182d4454fb211940");
     const double start = 0.25, sweep = -1.5;
     CArc arc(CTransf::Translation(CVector(0, 0, 2)), 4.0, start, sweep);
     arc.SetToleranceBand(0.1, -0.1);

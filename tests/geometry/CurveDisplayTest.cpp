@@ -38,7 +38,7 @@ TEST(CurveDraw, LinePixels) {
     line.SetColor(kRed);
     ASSERT_TRUE(line.Draw(&s.dev));
     EXPECT_EQ(s.LitInRow(32, 5, 59), 55);
-    EXPECT_EQ(s.At(30, 32), 0xFF0000u);  // the image holds 0xRRGGBB
+    EXPECT_EQ(s.At(30, 32), 0xFF0000u); // the image holds 0xRRGGBB
     EXPECT_EQ(s.LitInRow(31, 0, 63) + s.LitInRow(33, 0, 63), 0);
     EXPECT_EQ(s.LitCount(), 55);
 
@@ -62,8 +62,10 @@ TEST(CurveDraw, CirclePixels) {
     for (int deg = 0; deg < 360; deg += 10) {
         const double a = deg * kPi / 180;
         EXPECT_TRUE(LitNear(s, 50 + 30 * std::cos(a), 50 - 30 * std::sin(a))) << deg;
-        EXPECT_FALSE(s.Lit(static_cast<int>(50 + 26 * std::cos(a)), static_cast<int>(50 - 26 * std::sin(a)))) << deg;
-        EXPECT_FALSE(s.Lit(static_cast<int>(50 + 34 * std::cos(a)), static_cast<int>(50 - 34 * std::sin(a)))) << deg;
+        EXPECT_FALSE(s.Lit(static_cast<int>(50 + 26 * std::cos(a)), static_cast<int>(50 - 26 * std::sin(a))))
+            << deg;
+        EXPECT_FALSE(s.Lit(static_cast<int>(50 + 34 * std::cos(a)), static_cast<int>(50 - 34 * std::sin(a))))
+            << deg;
     }
 }
 
@@ -78,7 +80,7 @@ TEST(CurveDraw, ToleranceBandIsDashedBesideTheCurve) {
     for (int row : {46, 54}) {
         const int lit = s.LitInRow(row, 10, 89);
         EXPECT_GT(lit, 20) << row;
-        EXPECT_LT(lit, 75) << row;  // dashed
+        EXPECT_LT(lit, 75) << row; // dashed
     }
     EXPECT_EQ(s.LitInRow(48, 0, 99) + s.LitInRow(52, 0, 99), 0);
     // The pen is given back.
@@ -97,8 +99,8 @@ TEST(CurveDraw, ToleranceBandIsDashedBesideTheCurve) {
 TEST(CurveDraw, ArcNormalArrows) {
     struct Case {
         double start, sweep;
-        std::vector<double> arrows;  // angles that get an arrow
-        std::vector<double> gaps;    // angles that do not
+        std::vector<double> arrows; // angles that get an arrow
+        std::vector<double> gaps;   // angles that do not
     };
     const Case cases[] = {
         {0, 2 * kPi, {0, 45, 90, 135, 180, 225, 270, 315}, {22.5, 67.5, 200, 340}},
@@ -188,16 +190,13 @@ TEST(CurveHitTest, BoundaryCases) {
         bool hit;
     };
     const Case cases[] = {
-        {&at50, 30, 45, true},     // 5 beside the middle
-        {&at49_9, 30, 55, false},  // 5.1 beside
-        {&at49_9, 30, 44, false},
-        {&at50, 54, 50, true},     // 4 beyond the end: 16 < 25
-        {&at50, 55, 50, false},    // 5 beyond: 25 is not below 25
-        {&at50, 6, 50, true},
-        {&at50, 5, 50, false},
-        {&at50, 53, 53, true},     // 9 + 9
-        {&at50, 54, 53, false},    // 16 + 9
-        {&at50, 30, 60, false},    // outside the box grown by 5
+        {&at50, 30, 45, true},                           // 5 beside the middle
+        {&at49_9, 30, 55, false},                        // 5.1 beside
+        {&at49_9, 30, 44, false}, {&at50, 54, 50, true}, // 4 beyond the end: 16 < 25
+        {&at50, 55, 50, false},                          // 5 beyond: 25 is not below 25
+        {&at50, 6, 50, true},     {&at50, 5, 50, false}, {&at50, 53, 53, true}, // 9 + 9
+        {&at50, 54, 53, false},                                                 // 16 + 9
+        {&at50, 30, 60, false},                                                 // outside the box grown by 5
     };
     for (const Case& k : cases)
         EXPECT_EQ(k.curve->HitTest(&s.dev, k.x, k.y), k.hit) << k.x << "," << k.y;
@@ -240,7 +239,8 @@ bool BruteHit(double px, double py, const std::vector<CPosition>& pts, bool& amb
 TEST(CurveHitTest, AgreesWithBruteForceDistances) {
     Screen s(120, 120);
     CArc arc = Circle(60, 60, 35, 0.3, 4.5);
-    CFuncCurve zigzag([](double t) { return CPosition(10 + 100 * t, 60 + 30 * std::sin(9 * t), 0); }, 0.0, 1.0);
+    CFuncCurve zigzag([](double t) { return CPosition(10 + 100 * t, 60 + 30 * std::sin(9 * t), 0); }, 0.0,
+                      1.0);
     zigzag.SetTessellationMode(TESS_UNIFORM);
     zigzag.SetSegmentCount(23);
     std::mt19937 rng(12345);
@@ -275,7 +275,7 @@ TEST(CurveNearestParam, LineEndsAndMiddle) {
     EXPECT_NEAR(t, 0.5, 1e-4);
     EXPECT_TRUE(line.NearestParamToScreenPoint(&s.dev, 27, 90, t));
     EXPECT_NEAR(t, 17.0 / 80, 1e-4);
-    EXPECT_FALSE(line.NearestParamToScreenPoint(&s.dev, 0, 50, t));  // beyond the start
+    EXPECT_FALSE(line.NearestParamToScreenPoint(&s.dev, 0, 50, t)); // beyond the start
     EXPECT_LT(t, 1e-8);
     EXPECT_FALSE(line.NearestParamToScreenPoint(&s.dev, 99, 52, t));
     EXPECT_GT(t, 1 - 1e-8);
@@ -293,7 +293,7 @@ TEST(CurveNearestParam, ArcAgreesWithADenseSearch) {
     for (int trial = 0; trial < 200; ++trial) {
         const int px = coord(rng), py = coord(rng);
         if (std::hypot(px - 100, py - 100) < 5)
-            continue;  // near the centre every point is nearly as near
+            continue; // near the centre every point is nearly as near
         double best = 1e300, bestT = 0;
         for (int i = 0; i <= 20000; ++i) {
             const double ti = 0.5 + 5.0 * i / 20000;
@@ -305,7 +305,8 @@ TEST(CurveNearestParam, ArcAgreesWithADenseSearch) {
         }
         double t;
         const BOOL inside = arc.NearestParamToScreenPoint(&s.dev, px, py, t);
-        EXPECT_NEAR(std::sqrt(arc.ScreenDistance2(&s.dev, t, px, py)), std::sqrt(best), 1e-3) << px << "," << py;
+        EXPECT_NEAR(std::sqrt(arc.ScreenDistance2(&s.dev, t, px, py)), std::sqrt(best), 1e-3)
+            << px << "," << py;
         EXPECT_EQ(inside, bestT > 0.5 + 1e-9 && bestT < 5.5 - 1e-9) << px << "," << py << " " << bestT;
     }
 }

@@ -3,9 +3,9 @@
 // cloud from a curve, evaluation through a supporting surface and the mapping of normalised
 // parameters, resolving the surface link, and the stored part with golden bytes, round trips and
 // hostile input.
+#include "geometry/Curve.h"
 #include "foundation/PntCloud.h"
 #include "geometry/Arc.h"
-#include "geometry/Curve.h"
 #include "geometry/Line.h"
 
 #include "support/ArchiveBytes.h"
@@ -26,8 +26,10 @@ CFuncCurve Straight100() {
 }
 
 // A flat surface: (u, v) -> (u, v, 0) over the given ranges.
-std::unique_ptr<CFuncSurface> FlatSurface(int type, CInterval ur = CInterval(0, 1), CInterval vr = CInterval(0, 1)) {
-    return std::make_unique<CFuncSurface>([](double u, double v) { return CPosition(u, v, 0); }, ur, vr, type);
+std::unique_ptr<CFuncSurface> FlatSurface(int type, CInterval ur = CInterval(0, 1),
+                                          CInterval vr = CInterval(0, 1)) {
+    return std::make_unique<CFuncSurface>([](double u, double v) { return CPosition(u, v, 0); }, ur, vr,
+                                          type);
 }
 
 TEST(CurveBase, DefaultsAndCopy) {
@@ -92,7 +94,7 @@ TEST(CurveBase, SettingsMarkTheCacheStale) {
     };
     fresh();
     EXPECT_EQ(c.SetSegmentCount(10), 10);
-    EXPECT_FALSE(c.IsStale());  // the same count does nothing
+    EXPECT_FALSE(c.IsStale()); // the same count does nothing
     EXPECT_EQ(c.SetSegmentCount(0), 0);
     EXPECT_TRUE(c.IsStale());
     EXPECT_EQ(c.GetSegmentCount(), 10);
@@ -109,14 +111,15 @@ TEST(CurveBase, SettingsMarkTheCacheStale) {
     EXPECT_TRUE(c.IsStale());
     fresh();
     c.SetNormalReversed(c.IsNormalReversed());
-    EXPECT_TRUE(c.IsStale());  // always
+    EXPECT_TRUE(c.IsStale()); // always
 }
 
 TEST(CurveBase, ToleranceBandOrdersAndClears) {
     struct Case {
         double a, b, upper, lower;
     };
-    const Case cases[] = {{0.1, -0.2, 0.1, -0.2}, {-0.2, 0.1, 0.1, -0.2}, {0.3, 0.3, 0, 0}, {kNaN, 1.0, 0, 0}};
+    const Case cases[] = {
+        {0.1, -0.2, 0.1, -0.2}, {-0.2, 0.1, 0.1, -0.2}, {0.3, 0.3, 0, 0}, {kNaN, 1.0, 0, 0}};
     for (const Case& k : cases) {
         CCurve c;
         c.SetToleranceBand(1.0, -1.0);
@@ -166,7 +169,7 @@ TEST(CurveBase, CacheIsWalkedByItsOwnLength) {
     CFuncCurve c([](double t) { return CPosition(t, t * t, 0); }, 0.0, 1.0);
     c.SetTessellationMode(TESS_UNIFORM);
     c.SetSegmentCount(200);
-    c.FitTolerance();  // leaves an 11-point cache behind a count of 200
+    c.FitTolerance(); // leaves an 11-point cache behind a count of 200
     c.Scale(2.0);
     c.Transform(CTransf::Translation(CVector(1, 0, 0)));
     std::unique_ptr<CCurve> copy(c.Clone());
@@ -176,7 +179,7 @@ TEST(CurveBase, CacheIsWalkedByItsOwnLength) {
     EXPECT_EQ(copy2->GetDisplayPointCount(), 500);
     const double *x, *y, *z;
     EXPECT_EQ(copy->GetDisplayPoints(x, y, z), 200);
-    EXPECT_DOUBLE_EQ(x[200], 2.0);  // rebuilt from the moved placement
+    EXPECT_DOUBLE_EQ(x[200], 2.0); // rebuilt from the moved placement
     EXPECT_DOUBLE_EQ(y[200], 1.0);
 }
 
@@ -214,7 +217,8 @@ TEST(CurveBase, TransformMovesPointsAndTurnsNormals) {
     c.SetToleranceBand(1, -1);
     c.ShowToleranceBand(1);
     c.GetDisplayPointCount();
-    const CTransf quarter = CTransf::Rotation(kPi / 2, CVector(0, 0, 1)) * CTransf::Translation(CVector(0, 0, 5));
+    const CTransf quarter =
+        CTransf::Rotation(kPi / 2, CVector(0, 0, 1)) * CTransf::Translation(CVector(0, 0, 5));
     c.Transform(quarter);
     EXPECT_FALSE(c.IsStale());
     const double *x, *y, *z;
@@ -231,7 +235,7 @@ TEST(CurveBase, TransformMovesPointsAndTurnsNormals) {
         EXPECT_NEAR(c.GetNormalsX()[i], fresh.GetNormalsX()[i], 1e-12);
         EXPECT_NEAR(c.GetNormalsY()[i], fresh.GetNormalsY()[i], 1e-12);
     }
-    EXPECT_NEAR(c.GetNormalsX()[0], -1.0, 1e-12);  // +Y turned a quarter about Z
+    EXPECT_NEAR(c.GetNormalsX()[0], -1.0, 1e-12); // +Y turned a quarter about Z
     EXPECT_NEAR(z[2], 5.0, 1e-12);
 }
 
@@ -261,7 +265,7 @@ TEST(CurveBase, PointCloudFromACurve) {
     EXPECT_DOUBLE_EQ(three->GetPosition(1).Z(), 1.0);
     EXPECT_NEAR(three->GetPosition(2).Z(), 2.0 - 2e-10, 1e-15);
 
-    EXPECT_EQ(line.ToPointCloud(1, 0.0), nullptr);  // an open curve needs two points
+    EXPECT_EQ(line.ToPointCloud(1, 0.0), nullptr); // an open curve needs two points
     EXPECT_EQ(circle.ToPointCloud(0, 0.0), nullptr);
     std::unique_ptr<CPntCloud> one(circle.ToPointCloud(1, 0.0));
     EXPECT_EQ(one->GetCount(), 1);
@@ -275,8 +279,8 @@ TEST(CurveSurface, PointsComeFromTheSupportingSurface) {
     c.SetSurfaceFlags(CCurve::ON_SURFACE | CCurve::SURFACE_PARAMS);
     c.SetSupportSurface(&bowl);
     CPosition p = c.PointAt(0.5);
-    EXPECT_DOUBLE_EQ(p.Z(), 1.5 * 1.5);  // unmapped: (1.5, 0)
-    c.SetSurfaceFlags(CCurve::ON_SURFACE);  // normalised: clamped into the ranges
+    EXPECT_DOUBLE_EQ(p.Z(), 1.5 * 1.5);    // unmapped: (1.5, 0)
+    c.SetSurfaceFlags(CCurve::ON_SURFACE); // normalised: clamped into the ranges
     p = c.PointAt(1.0);
     EXPECT_DOUBLE_EQ(p.X(), 2.0);
     EXPECT_DOUBLE_EQ(p.Y(), 1.0);
@@ -305,8 +309,8 @@ TEST(CurveSurface, MappingOfNormalisedParameters) {
         {ENT_REVSURF, {0, 1}, {0, 5}, 0.5, 0.5, 0, 0.5, 0.5},
         {ENT_REVSURF, {0, 2 * kPi}, {2, 4}, 1.5, 0.5, 0, 1.5, 0.5},
         {ENT_REVSURF, {0, 4}, {2, 4}, 0.25, 0.5, 1, 1.0, 3.0},
-        {ENT_REVSURF, {0, 4}, {0, 4}, 0.25, 0.5, 0, 1.0, 0.5},   // v already in its range
-        {ENT_REVSURF, {0, 4}, {2, 4}, 0.25, 1.5, 0, 1.0, 1.5},   // v outside both
+        {ENT_REVSURF, {0, 4}, {0, 4}, 0.25, 0.5, 0, 1.0, 0.5}, // v already in its range
+        {ENT_REVSURF, {0, 4}, {2, 4}, 0.25, 1.5, 0, 1.0, 1.5}, // v outside both
         {ENT_NURBSSURF, {0, 2}, {0, 3}, 2.5, -1, 1, 2.0, 0.0},
         {ENT_NURBSSURF, {0, 2}, {0, 3}, 1.5, 2, 1, 1.5, 2.0},
         {ENT_PLANE, {0, 2}, {0, 3}, 7, 8, 1, 7, 8},
@@ -337,15 +341,16 @@ TEST(CurveSurface, TabulatedMapping) {
         double mu, mv;
     };
     const Case cases[] = {
-        {&directrix, {0, 1}, {0, 1}, 0.5, 0.25, 0, 2.0, 0.25},   // a line scales u by its length
-        {&directrix, {0, 1}, {0, 1}, 0.5, 6.0, 1, 2.0, 3.0},     // v outside [0, 1]: v / |E|
-        {&arc, {0, 1}, {0, 1}, 0.5, 6.0, 0, 0.5, 6.0},           // U length exactly 1: stop
+        {&directrix, {0, 1}, {0, 1}, 0.5, 0.25, 0, 2.0, 0.25}, // a line scales u by its length
+        {&directrix, {0, 1}, {0, 1}, 0.5, 6.0, 1, 2.0, 3.0},   // v outside [0, 1]: v / |E|
+        {&arc, {0, 1}, {0, 1}, 0.5, 6.0, 0, 0.5, 6.0},         // U length exactly 1: stop
         {&arc, {0, 2 * kPi}, {2, 3}, 0.5, 0.5, 1, kPi, 2.5},
-        {&arc, {0, 2 * kPi}, {0, 3}, 1.5, 0.5, 0, 1.5, 0.5},     // u outside [0, 1]: stop
+        {&arc, {0, 2 * kPi}, {0, 3}, 1.5, 0.5, 0, 1.5, 0.5}, // u outside [0, 1]: stop
     };
     for (const Case& k : cases) {
         double u = k.u, v = k.v;
-        EXPECT_EQ(CCurve::MapTabulatedParams(k.directrix, k.ur, k.vr, 2.0, u, v), k.result) << k.u << " " << k.v;
+        EXPECT_EQ(CCurve::MapTabulatedParams(k.directrix, k.ur, k.vr, 2.0, u, v), k.result)
+            << k.u << " " << k.v;
         EXPECT_DOUBLE_EQ(u, k.mu);
         EXPECT_DOUBLE_EQ(v, k.mv);
     }
@@ -372,16 +377,35 @@ TEST(CurveStorage, GoldenBytes) {
     c.AddRef();
     c.SetToleranceBand(0.1, -0.2);
     c.ShowToleranceBand(1);
-    EXPECT_EQ(CurvePart(c), "01" "000000000000e03f" "14000000" "01" "01" "00000000" "02000000" "00000000"
-                            "9a9999999999b93f" "9a9999999999c9bf" "01");
+    EXPECT_EQ(CurvePart(c), "01"
+                            "000000000000e03f"
+                            "14000000"
+                            "01"
+                            "01"
+                            "00000000"
+                            "02000000"
+                            "00000000"
+                            "9a9999999999b93f"
+                            "9a9999999999c9bf"
+                            "01");
 
     // On a surface the surface's id follows; a planar state of -1 is stored as it is.
     auto s = FlatSurface(ENT_PLANE);
     CCurve on;
     on.SetSurfaceFlags(3);
     on.SetSupportSurface(s.get());
-    EXPECT_EQ(CurvePart(on), "00" "0000000000000000" "0a000000" "01" "00" "ffffffff" "00000000" "03000000"
-                             "0000000000000000" "0000000000000000" "00" + HexOf(static_cast<int32_t>(s->GetId())));
+    EXPECT_EQ(CurvePart(on), "00"
+                             "0000000000000000"
+                             "0a000000"
+                             "01"
+                             "00"
+                             "ffffffff"
+                             "00000000"
+                             "03000000"
+                             "0000000000000000"
+                             "0000000000000000"
+                             "00" +
+                                 HexOf(static_cast<int32_t>(s->GetId())));
 }
 
 TEST(CurveStorage, PlainCurveLoadsByName) {
@@ -404,7 +428,7 @@ TEST(CurveStorage, PlainCurveLoadsByName) {
     EXPECT_EQ(back->GetTessellationMode(), 9);
     EXPECT_EQ(back->GetUpperTolerance(), 2.0);
     EXPECT_EQ(back->GetSupportSurfaceId(), s->GetId());
-    EXPECT_EQ(back->GetSupportSurface(), nullptr);  // until the references are resolved
+    EXPECT_EQ(back->GetSupportSurface(), nullptr); // until the references are resolved
     EXPECT_FALSE(back->HasDisplayPoints());
     EXPECT_EQ(in.BytesLeft(), 0u);
 }
@@ -412,7 +436,7 @@ TEST(CurveStorage, PlainCurveLoadsByName) {
 TEST(CurveStorage, ResolveAcceptsOnlyASurface) {
     auto s = FlatSurface(ENT_PLANE);
     CPntCloud cloud;
-    CGeoEntity impostor;  // claims a surface type without being a surface
+    CGeoEntity impostor; // claims a surface type without being a surface
     impostor.SetType(ENT_PLANE);
     CObList entities;
     entities.AddTail(&cloud);
@@ -446,7 +470,8 @@ TEST(CurveStorage, HostileInput) {
     // Every truncation fails cleanly.
     for (size_t n = 0; n < good.size(); ++n) {
         CCurve back;
-        EXPECT_THROW(LoadBytes(back, std::vector<uint8_t>(good.begin(), good.begin() + n)), CArchiveException) << n;
+        EXPECT_THROW(LoadBytes(back, std::vector<uint8_t>(good.begin(), good.begin() + n)), CArchiveException)
+            << n;
     }
     // A negative segment count is refused; a count of 0 and any mode are accepted.
     CArchive geo(CArchive::store);

@@ -109,6 +109,8 @@ public:
     int m_nFits = 0;
 };
 
-inline double Distance(const CPosition& a, const CPosition& b) { return (a - b).Length(); }
+inline double Distance(const CPosition& a, const CPosition& b) {
+    return (a - b).Length();
+}
 
 } // namespace varlix_test

@@ -44,7 +44,8 @@ TEST(LineConstruction, FromTwoPoints) {
     ExpectNear(flat.PointAt(0.5), CPosition(1.5, 2, 0), 1e-15);
     ExpectNear(flat.NormalAt(0.3), CVector(-0.8, 0.6, 0), 1e-15);
     ExpectNear(flat.GetEndPoint(), CPosition(3, 4, 0), 1e-15);
-    EXPECT_EQ(flat.GetSecondTransf().GetMatrix().Element(1, 0), flat.GetPlacement().GetMatrix().Element(1, 0));
+    EXPECT_EQ(flat.GetSecondTransf().GetMatrix().Element(1, 0),
+              flat.GetPlacement().GetMatrix().Element(1, 0));
     EXPECT_EQ(flat.GetChordTolerance(), 1.0);
     EXPECT_EQ(flat.GetSegmentCount(), 1);
 
@@ -99,7 +100,8 @@ TEST(LineEvaluation, DerivativesAgreeWithDifferences) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> a(-3, 3);
     for (int i = 0; i < 20; ++i) {
-        const CTransf place(CMatrix(a(rng), a(rng), a(rng)), CVector(a(rng), a(rng), a(rng)), 0.5 + i * 0.1, 1);
+        const CTransf place(CMatrix(a(rng), a(rng), a(rng)), CVector(a(rng), a(rng), a(rng)), 0.5 + i * 0.1,
+                            1);
         CLine l(place, 2.0 + i);
         for (double t : {0.0, 0.3, 1.0}) {
             const CVector fd = (l.PointAt(t + h) - l.PointAt(t - h)) / (2 * h);
@@ -145,8 +147,8 @@ TEST(LineDisplay, FreeLinesKeepTwoPoints) {
 
 TEST(LineDisplay, LinesOnASurfaceAreSampled) {
     // A parameter-space line on a cylinder-like surface is curved in space.
-    CFuncSurface cyl([](double u, double v) { return CPosition(std::cos(u), std::sin(u), v); }, CInterval(0, 2 * kPi),
-                     CInterval(0, 1), ENT_CYLINDER);
+    CFuncSurface cyl([](double u, double v) { return CPosition(std::cos(u), std::sin(u), v); },
+                     CInterval(0, 2 * kPi), CInterval(0, 1), ENT_CYLINDER);
     CLine edge(CPosition(0, 0.5, 0), CPosition(2 * kPi, 0.5, 0));
     edge.SetSurfaceFlags(3);
     edge.SetSupportSurface(&cyl);
@@ -201,9 +203,18 @@ TEST(LineStorage, GoldenBytesAndRoundTrip) {
     const std::vector<uint8_t> bytes = StoreBytes(l);
     CArchive geo(CArchive::store);
     l.CGeoEntity::Serialize(geo);
-    EXPECT_EQ(Hex(bytes, geo.Bytes().size()), "00" "000000000000f03f" "01000000" "01" "00" "00000000" "00000000"
-                                               "00000000" "0000000000000000" "0000000000000000" "00"
-                                               "0000000000001440");
+    EXPECT_EQ(Hex(bytes, geo.Bytes().size()), "00"
+                                              "000000000000f03f"
+                                              "01000000"
+                                              "01"
+                                              "00"
+                                              "00000000"
+                                              "00000000"
+                                              "00000000"
+                                              "0000000000000000"
+                                              "0000000000000000"
+                                              "00"
+                                              "0000000000001440");
     CLine back;
     LoadBytes(back, bytes);
     EXPECT_EQ(back.GetId(), l.GetId());
@@ -214,10 +225,11 @@ TEST(LineStorage, GoldenBytesAndRoundTrip) {
     // A record with another class's type code is refused, and so is every truncation of the length.
     std::vector<uint8_t> arc = bytes;
     const int32_t arcType = ENT_ARC;
-    std::memcpy(arc.data() + 4, &arcType, 4);  // after the id
+    std::memcpy(arc.data() + 4, &arcType, 4); // after the id
     EXPECT_THROW(LoadBytes(back, arc), CArchiveException);
     for (size_t n = bytes.size() - 8; n < bytes.size(); ++n)
-        EXPECT_THROW(LoadBytes(back, std::vector<uint8_t>(bytes.begin(), bytes.begin() + n)), CArchiveException);
+        EXPECT_THROW(LoadBytes(back, std::vector<uint8_t>(bytes.begin(), bytes.begin() + n)),
+                     CArchiveException);
 }
 
 } // namespace

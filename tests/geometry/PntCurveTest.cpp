@@ -1,7 +1,7 @@
 // Point entities: the point as a degenerate curve, its fixed cache, the dot and the pick, the cloud
 // of copies, projection into a plane, and the stored part (the bare curve record).
-#include "foundation/PntCloud.h"
 #include "geometry/PntCurve.h"
+#include "foundation/PntCloud.h"
 
 #include "support/ArchiveBytes.h"
 #include "GeometryFixtures.h"
@@ -71,7 +71,7 @@ TEST(PntCurveDisplay, OnePointDotAndPick) {
     ASSERT_TRUE(p.Draw(&s.dev));
     EXPECT_EQ(s.dev.GetPenWidth(), 1);
     EXPECT_TRUE(s.Lit(20, 20));
-    EXPECT_TRUE(s.Lit(21, 20));  // three pixels wide
+    EXPECT_TRUE(s.Lit(21, 20)); // three pixels wide
     EXPECT_TRUE(s.Lit(20, 19));
     EXPECT_FALSE(s.Lit(23, 20));
     EXPECT_LE(s.LitCount(), 9);
@@ -96,7 +96,8 @@ TEST(PntCurveProjection, IntoAPlane) {
     EXPECT_EQ(p.GetSecondTransf().GetTranslation().Z(), 0.0);
     // A tilted plane through (0, 0, 1) with normal along X.
     CPntCurve q(CPosition(5, 2, 7));
-    const CTransf plane(CMatrix(CVector(0, 1, 0), CVector(0, 0, 1), CVector(1, 0, 0)), CVector(0, 0, 1), 1.0, 1);
+    const CTransf plane(CMatrix(CVector(0, 1, 0), CVector(0, 0, 1), CVector(1, 0, 0)), CVector(0, 0, 1), 1.0,
+                        1);
     q.ProjectOnto(plane);
     EXPECT_NEAR(q.GetPosition().X(), 0.0, 1e-15);
     EXPECT_NEAR(q.GetPosition().Y(), 2.0, 1e-15);
@@ -108,8 +109,17 @@ TEST(PntCurveStorage, TheBareCurveRecord) {
     const std::vector<uint8_t> bytes = StoreBytes(p);
     CArchive geo(CArchive::store);
     p.CGeoEntity::Serialize(geo);
-    EXPECT_EQ(Hex(bytes, geo.Bytes().size()), "00" "000000000000f03f" "00000000" "01" "00" "01000000" "00000000"
-                                               "00000000" "0000000000000000" "0000000000000000" "00");
+    EXPECT_EQ(Hex(bytes, geo.Bytes().size()), "00"
+                                              "000000000000f03f"
+                                              "00000000"
+                                              "01"
+                                              "00"
+                                              "01000000"
+                                              "00000000"
+                                              "00000000"
+                                              "0000000000000000"
+                                              "0000000000000000"
+                                              "00");
     CPntCurve back;
     LoadBytes(back, bytes);
     EXPECT_EQ(back.GetPosition().Y(), 2.0);
