@@ -230,8 +230,11 @@ BOOL ChordHeightOk(const CSamplePoint& a, const CSamplePoint& b, const CSamplePo
     const double m2 = mx * mx + my * my + mz * mz;
     double h2 = m2;
     if (l2 >= kMinChord2) {
-        const double along = bx * mx + by * my + bz * mz;
-        h2 = m2 - along * along / l2;
+        // The squared height |AB x AM|^2 / |AB|^2.  Taken as |AM|^2 - (AB . AM)^2 / |AB|^2 it would
+        // lose half its digits to cancellation, and a straight chord would seem to bend by about
+        // 1e-8 of its length: small tolerances would then split straight lines without end.
+        const double cx = by * mz - bz * my, cy = bz * mx - bx * mz, cz = bx * my - by * mx;
+        h2 = (cx * cx + cy * cy + cz * cz) / l2;
     }
     return tolerance * tolerance > h2 ? 1 : 0;
 }

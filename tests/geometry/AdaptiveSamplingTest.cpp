@@ -101,20 +101,21 @@ TEST(ChordTest, HeightFromTheChord) {
 
 TEST(CurveSampling, StraightLineGivesThreeSamples) {
     CLine line(CPosition(1, 1, 1), CPosition(4, 5, 6));
-    for (double tol : {1e-9, 0.5, 100.0}) {
-        CurveSampleList list = SampleCurve(line, tol);
-        const auto s = Samples(list);
-        ASSERT_EQ(s.size(), 3u) << tol;
-        EXPECT_EQ(s[0]->t, 0.0);
-        EXPECT_EQ(s[2]->t, 1.0);
-        EXPECT_GT(s[1]->t, 0.479);
-        EXPECT_LT(s[1]->t, 0.521);
+    FixedClock clock(0);
+    for (int seed = 0; seed < 100; ++seed) {
+        FixedClock::Set(seed);
+        for (double tol : {1e-9, 0.5, 100.0}) {
+            CurveSampleList list = SampleCurve(line, tol);
+            const auto s = Samples(list);
+            ASSERT_EQ(s.size(), 3u) << tol << " " << seed;
+            EXPECT_EQ(s[0]->t, 0.0);
+            EXPECT_EQ(s[2]->t, 1.0);
+            EXPECT_GT(s[1]->t, 0.479);
+            EXPECT_LT(s[1]->t, 0.521);
+        }
     }
 }
 
-// The middle-sample test bounds the chord height of intervals over which the curve bends one way;
-// over an inflection or several turns it can be fooled, so the curves here bend one way and the
-// tolerances make the intervals short.
 TEST(CurveSampling, StaysWithinTheChordTolerance) {
     FixedClock clock(77);
     CArc circle(CTransf(), 10.0, 0.0, 2 * kPi);

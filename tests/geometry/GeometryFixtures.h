@@ -8,12 +8,16 @@
 #include "foundation/GraphicsDevice.h"
 #include "geometry/Curve.h"
 #include "geometry/Surface.h"
+#include "platform/Random.h"
 
 #include "support/QtTestApp.h"
 
 #include <QImage>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
@@ -112,5 +116,23 @@ public:
 inline double Distance(const CPosition& a, const CPosition& b) {
     return (a - b).Length();
 }
+
+// The samplers seed from the clock in seconds; the geometry tests run on a fixed clock so that a run
+// does not depend on the second it starts in.
+constexpr std::int64_t kTestClockSeconds = 1234567;
+
+class FixedRandomClockEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        m_old = SetRandomClock([]() -> std::int64_t { return kTestClockSeconds; });
+    }
+    void TearDown() override { SetRandomClock(m_old); }
+
+private:
+    RandomClock m_old = nullptr;
+};
+
+inline const bool kFixedClockRegistered =
+    (::testing::AddGlobalTestEnvironment(new FixedRandomClockEnvironment), true);
 
 } // namespace varlix_test
