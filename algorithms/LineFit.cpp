@@ -131,8 +131,8 @@ int fit_line_xyz(int n, const RealVector& x, const RealVector& y, const RealVect
         ax[2] = h.Z() - along * u[2];
     }
     const double axlen = std::sqrt(ax[0] * ax[0] + ax[1] * ax[1] + ax[2] * ax[2]);
-    for (double& v : ax)
-        v /= axlen;
+    for (double& component : ax)
+        component /= axlen;
     frame_angles(ax, u, fa, fb, fc);
     if (!std::isfinite(fa) || !std::isfinite(fb) || !std::isfinite(fc) || !std::isfinite(fd))
         return kFitNoConvergence;
