@@ -355,7 +355,7 @@ void CAutomationServer::Dispatch(const QDBusMessage& msg, Instance& inst, const 
             m_bus.send(msg.createReply(QVariant(result.toBool())));
         }
     };
-    CDispatchCall call{inst.object.get(), inst.owner, std::move(args)};
+    CDispatchCall call{inst.object.get(), inst.owner, std::move(args), &m_bus};
     if (m.replyFirst) {
         reply(QVariant(false));
         try {

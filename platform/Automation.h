@@ -52,9 +52,10 @@ enum class DispArg {
 enum class DispResult { Void, Bool };
 
 struct CDispatchCall {
-    CObject* object;          // the client's automation object
-    QString caller;           // the client's unique bus name
+    CObject* object;              // the client's automation object
+    QString caller;               // the client's unique bus name
     std::vector<QVariant> args;
+    const QDBusConnection* bus;   // the connection the call came in on (for calls back to the client)
 };
 
 struct CDispatchMethod {

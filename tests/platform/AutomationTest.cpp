@@ -74,7 +74,7 @@ protected:
         std::vector<CDispatchMethod> methods = {
             {1, "Initialize", {DispArg::Dispatch}, DispResult::Bool, false,
              [this](const CDispatchCall& c) {
-                 driver.AttachDispatch(server, c.caller, c.args[0].toString());
+                 driver.AttachDispatch(*c.bus, c.caller, c.args[0].toString());
                  return QVariant(true);
              }},
             {5, "SendTipInfo", {DispArg::String, DispArg::Double}, DispResult::Void, false,
