@@ -206,6 +206,9 @@ public:
     // under way, of the surface point at the angles p[1], p[2].
     static double ScreenDistance2(const RealVector& p);
 
+    // The length of the box's diagonal; 0 for a box that is empty along any axis.
+    static double BoxDiagonal(const CBox& box);
+
     double GetLengthA() const { return m_dLengthA; }
     double GetLengthB() const { return m_dLengthB; }
 
@@ -214,8 +217,6 @@ protected:
     BOOL AllocateGrid(int nu, int nv);
     // Scales the grid points and the mesh in place.
     void ScaleDisplayData(double factor);
-    // The length of the box's diagonal; 0 for a box that is empty along any axis.
-    static double BoxDiagonal(const CBox& box);
 
     int m_nDisplayMode = SURF_DISPLAY_BOUNDARY;
     int m_nTessellationMode = 0;          // TessellationMode: 1 uniform by nu and nv, 0 adaptive
