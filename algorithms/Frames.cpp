@@ -2,6 +2,8 @@
 // placement frames of entities.
 #include "algorithms/Frames.h"
 
+#include "geometry/Plane.h"
+
 #include "foundation/GeoEntity.h"
 #include "foundation/Matrix.h"
 #include "foundation/PntCloud.h"
@@ -63,3 +65,5 @@ int PointCloudOnFramePlane(const CTransf& frame, const CPntCloud* cloud) {
     }
     return 1;
 }
+
+CVector PlaneNormal(const CPlane* plane) { return EntityNormal(plane); }

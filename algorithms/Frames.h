@@ -9,6 +9,7 @@
 #include "foundation/Vector.h"
 
 class CGeoEntity;
+class CPlane;
 class CPntCloud;
 
 // The local coordinates M^T (P - t) of the world point P.
@@ -28,6 +29,8 @@ CTransf MakeFrame(const CVector& z, const CVector& x, const CPosition& origin);
 // The translation of the entity's placement, and the third column (local z axis) of its rotation.
 CPosition EntityOrigin(const CGeoEntity* entity);
 CVector EntityNormal(const CGeoEntity* entity);
+// The same for a plane: the normal of its placement.
+CVector PlaneNormal(const CPlane* plane);
 
 // 1 when every point of the cloud, flagged or not, lies within 1e-10 of the frame's XY plane (a point
 // that is not finite does not); an empty cloud passes.

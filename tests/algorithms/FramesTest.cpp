@@ -1,6 +1,7 @@
 // Frames: local and world coordinates (scale and rotation flag ignored), frames from two axes,
 // projection onto an entity's plane, and the cloud-on-plane test.
 #include "algorithms/Frames.h"
+#include "geometry/Plane.h"
 
 #include "foundation/Matrix.h"
 #include "foundation/PntCloud.h"
@@ -60,6 +61,8 @@ TEST(Frames, EntityOriginNormalAndProjection) {
     ExpectNear(EntityNormal(&e), 0, -1, 0);
     // The plane is y = 2 through the origin (1, 2, 3).
     ExpectNear(ProjectToFramePlane(&e, CPosition(7, -4, 9)), 7, 2, 9);
+    CPlane plane(CPosition(1, 2, 3), CUnitVector(0, 1, 1), 1.0, 1.0);
+    ExpectNear(PlaneNormal(&plane), 0, std::sqrt(0.5), std::sqrt(0.5));
 }
 
 TEST(Frames, CloudOnFramePlane) {
