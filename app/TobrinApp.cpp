@@ -4,6 +4,7 @@
 
 #include "app/CmmControllerDriver.h"
 #include "app/CommandMode.h"
+#include "app/OleDataPort.h"
 #include "app/TobrinDoc.h"
 #include "platform/Automation.h"
 #include "platform/DocTemplate.h"
@@ -47,14 +48,6 @@ const char* const kOpenDefaultExt = "QVT";
 const char* const kOpenFilter = "Varlix File (*.qvt)|*.qvt|All Files (*.*)|*.*|";
 const char* const kOpenTitle = "OPEN Varlix QVT File";
 
-// The data port's methods and objects come with the data port; until then the class factory makes
-// objects that answer nothing but Release.
-std::vector<CDispatchMethod> DataPortMethods() {
-    return {};
-}
-std::unique_ptr<CObject> CreateDataPort() {
-    return nullptr;
-}
 } // namespace
 
 CTobrinApp* GetTobrinApp() {

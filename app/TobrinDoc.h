@@ -114,6 +114,12 @@ public:
 
     // Invalidates every view of the document (no erase); they redraw on their next paint.
     void RedrawAllViews();
+
+    // Measurement: the finished measurement cloud becomes its feature (TobrinDocMeasure.cpp).
+    BOOL FinishMeasurement();
+    // Builds the feature of the kind (measure kinds 0..7) from the cloud, which is left as it is;
+    // compensate moves measured features by the tip value against the first approach vector.
+    BOOL BuildEntityFromPoints(CPntCloud* pCloud, int nKind, BOOL bCompensate);
     BOOL HasVisiblePointClouds() const;
     BOOL HasVisibleCurves() const;
     BOOL HasVisibleSurfaces() const;

@@ -24,6 +24,12 @@ public:
     CTobrinDoc* GetDocument() const;
     void OnInitialUpdate() override;
 
+    // A chord tolerance in model units that gets finer as the view zooms in: the base tolerance over
+    // the scale, the scale taken at most 100.
+    double GetDisplayTolerance() const;
+    // RETURN from the keyboard or the controller's remote control: completes the current step.
+    void OnReturnKey(UINT nChar, UINT nRepCnt, UINT nFlags);
+
     // The pick cursor of the edit and transform commands.
     void ShowPickCursor();
     // An entity leaves the document: it is no pick candidate any more.
@@ -40,9 +46,12 @@ public:
     CPosition m_pivot;
     int m_nStandardView = 0;
     int m_nSlot = 1;
+    // The display tolerance at scale 1.
+    double m_dBaseTolerance = 0.5;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 // The active view of the main frame's active MDI child when it is a graphics view; else null.
