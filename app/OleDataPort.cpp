@@ -91,11 +91,11 @@ void COleDataPort::Terminate() {
 }
 
 void COleDataPort::SendTipInfo(const QString& name, double tip) {
-    theApp.m_strTipName = CString(name.toStdString());
-    theApp.m_dTipDiameter = tip;
+    GetTobrinApp()->m_strTipName = CString(name.toStdString());
+    GetTobrinApp()->m_dTipDiameter = tip;
 }
 
-void COleDataPort::SendDatumInfo(const QString& name) { theApp.m_strDatumName = CString(name.toStdString()); }
+void COleDataPort::SendDatumInfo(const QString& name) { GetTobrinApp()->m_strDatumName = CString(name.toStdString()); }
 
 void COleDataPort::SendMeasurementResult(double x, double y, double z, double i, double j, double k, BOOL) {
     CTobrinDoc* doc = GetActiveDoc();
@@ -180,10 +180,10 @@ void COleDataPort::SendCMMReady() {
         doc->m_bQualify = qualify == "QUALIFY" ? 1 : 0;
         doc->m_dFilletRadius = 0.25 * doc->m_dUnitFactor;
     }
-    theApp.m_bSaveLocked = theController.GetSaveLocked();
-    theApp.m_bMeasureLocked = theController.GetMeasureLocked();
-    theApp.m_strHelpFilePath = theController.GetHelpDirectory() + "\\Hovlanek.HLP";
-    theApp.m_strDataDirectory = theController.GetDataDirectory();
+    GetTobrinApp()->m_bSaveLocked = theController.GetSaveLocked();
+    GetTobrinApp()->m_bMeasureLocked = theController.GetMeasureLocked();
+    GetTobrinApp()->m_strHelpFilePath = theController.GetHelpDirectory() + "\\Hovlanek.HLP";
+    GetTobrinApp()->m_strDataDirectory = theController.GetDataDirectory();
 }
 
 void COleDataPort::WorkingPlane(short kind) {

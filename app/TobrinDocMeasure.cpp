@@ -61,7 +61,7 @@ BOOL CTobrinDoc::BuildEntityFromPoints(CPntCloud* cloud, int kind, BOOL compensa
     // dialog, further points) can replace them.
     const CVector approach = m_firstApproach;
     const CPosition firstPoint = m_firstPoint;
-    const double tip = theApp.m_dTipDiameter;
+    const double tip = GetTobrinApp()->m_dTipDiameter;
     // Compensation moves the feature against the approach: without a usable approach it cannot.
     const bool needsApproach = tip != 0.0;
     const bool approachOk = !needsApproach || (IsFinite(approach) && !IsZero(approach));

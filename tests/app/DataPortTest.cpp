@@ -171,6 +171,11 @@ TEST_F(DataPortTest, TerminateReleasesAndQuits) {
     ASSERT_EQ(controller->Port("Terminate").type(), QDBusMessage::ReplyMessage);
     EXPECT_FALSE(theController.IsAttached());
     EXPECT_FALSE(posted.Posted(WM_QUIT).empty());
+    // The quit ended the loops of this test program: one pass of the application's own loop lets the
+    // following tests run loops again.
+    QCoreApplication::removePostedEvents(AfxGetThreadMessageTarget());
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST_F(DataPortTest, TwoClientsAtOnce) {

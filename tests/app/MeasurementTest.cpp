@@ -59,8 +59,8 @@ TEST_F(MeasurementTest, CircleCompensatedTowardAndAwayFromTheCentre) {
     };
     const double c = std::cos(0.3), s = std::sin(0.3);
     const Case cases[] = {
-        {-c, -s, 11.0},  // toward the centre: the probe touched from outside
-        {c, s, 9.0},     // away from the centre: from inside
+        {-c, -s, 11.0},  // toward the centre
+        {c, s, 9.0},     // away from the centre
     };
     controller->SendTip("Tip1", 1.0);
     for (const Case& k : cases) {
@@ -109,7 +109,7 @@ TEST_F(MeasurementTest, LineIsMovedSidewaysInThePlaneAgainstTheApproach) {
     controller->SendTip("Tip1", 0.5);
     doc->OnMeasureLine();
     for (int i = 0; i < 3; ++i)
-        controller->SendPoint(i * 10.0, 0, 0, 0, 1, 0);  // probing toward +y
+        controller->SendPoint(i * 10.0, 0, 0, 0, 1, 0);  // the probe on the +y side of the face
     auto lines = Curves(201);
     ASSERT_EQ(lines.size(), 1u);
     const CVector& t = lines[0]->GetPlacement().GetTranslation();
@@ -132,7 +132,8 @@ TEST_F(MeasurementTest, PointMeasurementAtTheFirstPoint) {
 TEST_F(MeasurementTest, PlaneOffsetMovesThePlaneThroughTheCompensatedPoint) {
     controller->SendTip("Tip1", 1.0);
     doc->OnPlaneOffset();
-    controller->SendPoint(4, 5, 12, 0, 0, -1);  // probing downward onto a face at z 12
+    // The probe's centre at z 12 above a face, the approach vector pointing from the face to it.
+    controller->SendPoint(4, 5, 12, 0, 0, 1);
     EXPECT_NEAR(doc->m_projectionPlane.GetTranslation().Z(), 11.0, 1e-12);
     EXPECT_EQ(CommandMode, MODE_IDLE);
     EXPECT_EQ(doc->m_pointClouds.GetCount(), 0);

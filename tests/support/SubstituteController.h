@@ -8,6 +8,7 @@
 #include "support/PrivateBus.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
@@ -83,6 +84,10 @@ public:
         QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
         if (!pending.isFinished())
             loop.exec();
+        // A quit posted by the program ends every loop of this (shared) test program at once; the
+        // reply is on its way all the same.
+        if (!pending.isFinished())
+            pending.waitForFinished();
         return pending.reply();
     }
 
