@@ -14,7 +14,6 @@
 #include "platform/MDIChildWnd.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
-#include "platform/StringTable.h"
 #include "ui/GraphicsView.h"
 #include "ui/MainFrame.h"
 
@@ -231,10 +230,23 @@ void CTobrinDoc::DeleteCompositeCurve(CCurve* pComposite, const std::vector<CCur
     SetModifiedFlag();
 }
 
+BOOL CTobrinDoc::HasForeignCurveOn(const CSurface* pSurface) const {
+    // The surface's own count says so already, unless a stored file lied about it: a curve left on
+    // a deleted surface would evaluate through a dangling link.
+    const CObList& trims = pSurface->GetTrimCurves();
+    POSITION pos = m_entities.GetHeadPosition();
+    while (pos) {
+        auto* pCurve = dynamic_cast<CCurve*>(m_entities.GetNext(pos));
+        if (pCurve && pCurve->GetSupportSurface() == pSurface && !trims.Find(pCurve))
+            return TRUE;
+    }
+    return FALSE;
+}
+
 void CTobrinDoc::DeleteSurface(CSurface* pSurface) {
     if (!Contains(pSurface))
         return;
-    if (!SurfaceIsFreeOfReferences(pSurface)) {
+    if (!SurfaceIsFreeOfReferences(pSurface) || HasForeignCurveOn(pSurface)) {
         CString text;
         text.Format(kSurfaceReferencedWarning, pSurface->GetName().c_str());
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
@@ -407,13 +419,20 @@ void CTobrinDoc::DeleteContents() {
 void CTobrinDoc::RebuildTypeLists() {
     for (CObList* pList : {&m_pointClouds, &m_curves, &m_surfaces, &m_vectors, &m_transforms, &m_refFrames})
         pList->RemoveAll();
+    // The next id moves past the loaded ones first: the natural boundaries built below take ids
+    // too, and must not repeat a loaded entity's.
     int maxId = 0;
     POSITION pos = m_entities.GetHeadPosition();
+    while (pos)
+        if (auto* pEntity = dynamic_cast<CEntity*>(m_entities.GetNext(pos)))
+            maxId = std::max(maxId, pEntity->GetId());
+    if (NextEntityId <= maxId)
+        NextEntityId = maxId + 10;
+    pos = m_entities.GetHeadPosition();
     while (pos) {
         auto* pEntity = dynamic_cast<CGeoEntity*>(m_entities.GetNext(pos));
         if (!pEntity)
             continue;
-        maxId = std::max(maxId, pEntity->GetId());
         const int type = pEntity->GetType();
         const BOOL unlisted = pEntity->IsUnlisted();
         if (type == ENT_VECTOR) {
@@ -442,8 +461,6 @@ void CTobrinDoc::RebuildTypeLists() {
                 m_surfaces.AddTail(pSurface);
         }
     }
-    if (NextEntityId <= maxId)
-        NextEntityId = maxId + 10;
 }
 
 BOOL CTobrinDoc::OnNewDocument() {

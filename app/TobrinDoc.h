@@ -246,6 +246,8 @@ private:
     // Drops every reference the document keeps to an entity that leaves it (lists, selections,
     // pointers, the views' pick candidates).
     void ForgetEntity(const CObject* pEntity);
+    // Whether a curve of the document other than the surface's trim curves lies on the surface.
+    BOOL HasForeignCurveOn(const CSurface* pSurface) const;
     // Deletes a curve that a composite or surface being deleted used: alone (count 1) it goes,
     // shared it loses one use.
     void DeleteMemberCurve(CCurve* pCurve);

@@ -78,7 +78,7 @@ const Kind kKinds[] = {
     {"vector", [] { return NewTypedEntity(ENT_VECTOR); }, "vectors", true, false},
     {"transform", [] { return NewTypedEntity(ENT_TRANSF); }, "transforms", true, false},
     {"reference frame", [] { return NewTypedEntity(ENT_REFFRAME); }, "frames", true, false},
-    {"surface", [] { return new CTestSurface; }, "surfaces", true, false},
+    {"plane", [] { return NewPlane(); }, "surfaces", true, true},
     {"deviation cloud", [] { return new CDevCloud(3); }, "none", false, false},
     {"group", [] { return NewTypedEntity(ENT_MIXEDGRP); }, "none", false, false},
     // A type code that claims a curve on an entity that is none stays out of the curve list.
@@ -196,20 +196,69 @@ TEST_F(TobrinDocTest, AMemberOfTwoCompositesSurvivesTheDeletionOfOne) {
 }
 
 TEST_F(TobrinDocTest, ASurfaceThatOthersReferToIsNotDeleted) {
-    auto* referred = new CTestSurface(1);
-    auto* free = new CTestSurface(0);
-    m_doc->AddEntity(referred);
-    m_doc->AddEntity(free);
-    m_doc->DeleteEntity(referred);
-    EXPECT_TRUE(m_doc->Contains(referred));
-    EXPECT_TRUE(In(m_doc->m_surfaces, referred));
-    ASSERT_EQ(m_ui->Events().size(), 1u);
-    EXPECT_EQ(m_ui->Events()[0].text, "Surface Surface_T is cross referenced,\n it can not be deleted!");
-    EXPECT_EQ(m_ui->Events()[0].nType & MB_ICONMASK, MB_ICONWARNING);
-    m_doc->DeleteEntity(free);
-    EXPECT_FALSE(m_doc->Contains(free));
-    EXPECT_TRUE(m_doc->m_surfaces.GetCount() == 1);
-    referred->Release();
+    // Another curve lies on the plane: by the plane's own count, and by a count a stored file got
+    // wrong.
+    struct Case {
+        const char* what;
+        bool countKnowsIt;
+    };
+    const Case cases[] = {{"counted", true}, {"count lies", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_ui->Clear();
+        CPlane* plane = NewPlane();
+        m_doc->AddEntity(plane);
+        auto* onIt = new CLine(CPosition(0, 0, 0), CPosition(1, 1, 0));
+        onIt->SetSurfaceFlags(CCurve::ON_SURFACE);
+        onIt->SetSupportSurface(plane);
+        if (!c.countKnowsIt)
+            plane->Release();
+        m_doc->AddEntity(onIt);
+        m_doc->DeleteEntity(plane);
+        EXPECT_TRUE(m_doc->Contains(plane));
+        EXPECT_TRUE(In(m_doc->m_surfaces, plane));
+        ASSERT_EQ(m_ui->Events().size(), 1u);
+        EXPECT_EQ(m_ui->Events()[0].text, "Surface " + plane->GetName() + " is cross referenced,\n it can not be deleted!");
+        EXPECT_EQ(m_ui->Events()[0].nType & MB_ICONMASK, MB_ICONWARNING);
+        // Once the curve is gone the plane goes too.
+        m_doc->DeleteEntity(onIt);
+        if (!c.countKnowsIt)
+            plane->AddRef();
+        m_doc->DeleteEntity(plane);
+        EXPECT_FALSE(m_doc->Contains(plane));
+    }
+}
+
+TEST_F(TobrinDocTest, ASurfaceGoesWithItsTrimCurvesAndTheCurvesOnlyItReferences) {
+    CPlane* plane = NewPlane();
+    CPlane* other = NewPlane();
+    CCurve* trim = AddTrimCurve(plane, 0.1, 0.1, 0.9, 0.1);
+    auto* own = new CLine(CPosition(0, 0, 1), CPosition(1, 0, 1));
+    auto* shared = new CLine(CPosition(0, 1, 1), CPosition(1, 1, 1));
+    for (CPlane* p : {plane, other})
+        p->GetReferencedCurves().AddTail(shared), shared->AddRef();
+    plane->GetReferencedCurves().AddTail(own);
+    own->AddRef();
+    plane->GetReferencedCurves().AddTail(trim); // lies on a surface: not deleted as a referenced curve
+    for (CGeoEntity* e : {static_cast<CGeoEntity*>(plane), static_cast<CGeoEntity*>(other),
+                          static_cast<CGeoEntity*>(trim), static_cast<CGeoEntity*>(own),
+                          static_cast<CGeoEntity*>(shared)})
+        m_doc->AddEntity(e);
+    // Added surfaces get their natural boundary; curves that surfaces use stay out of the curve list.
+    EXPECT_EQ(plane->GetBoundaryCurves().GetCount(), 4);
+    EXPECT_TRUE(m_doc->m_curves.IsEmpty());
+    m_doc->m_selection.AddTail(trim);
+
+    m_doc->DeleteEntity(plane);
+    EXPECT_TRUE(m_ui->Events().empty());
+    EXPECT_FALSE(m_doc->Contains(plane));
+    EXPECT_FALSE(m_doc->Contains(trim));
+    EXPECT_FALSE(m_doc->Contains(own));
+    EXPECT_TRUE(m_doc->m_selection.IsEmpty());
+    ASSERT_TRUE(m_doc->Contains(shared));
+    EXPECT_EQ(shared->GetUseCount(), 1);
+    EXPECT_TRUE(m_doc->Contains(other));
+    EXPECT_EQ(m_doc->m_surfaces.GetCount(), 1);
 }
 
 TEST_F(TobrinDocTest, UndoCopiesTheSupportedKindsAndReportsTheOthers) {
@@ -352,9 +401,11 @@ TEST_F(TobrinDocTest, ClearingDeletesEverythingTheDocumentOwnsAndTheUserViewMenu
 }
 
 TEST_F(TobrinDocTest, RebuildingTheListsRaisesTheNextIdPastTheLoadedOnes) {
+    // The plane's natural boundary, built while the lists are rebuilt, takes four ids after the
+    // loaded ones.
     struct Case {
         int counter;
-        int expected;
+        int firstFree; // the first id past the loaded ones
     };
     const Case cases[] = {{57, 67}, {40, 67}, {80, 80}};
     for (const Case& c : cases) {
@@ -368,14 +419,17 @@ TEST_F(TobrinDocTest, RebuildingTheListsRaisesTheNextIdPastTheLoadedOnes) {
         member->AddRef();
         loaded.AddTail(member);
         loaded.AddTail(new CArc(CTransf(), 1.0, 0.0, 2.0));
-        loaded.AddTail(new CTestSurface);
+        CPlane* plane = NewPlane();
+        loaded.AddTail(plane);
         loaded.AddTail(new CDevCloud(2));
         NextEntityId = 57;
         loaded.AddTail(NewTypedEntity(ENT_VECTOR));
         m_doc->m_entities.AddTail(loaded);
         NextEntityId = c.counter;
         m_doc->RebuildTypeLists();
-        EXPECT_EQ(NextEntityId, c.expected);
+        EXPECT_EQ(NextEntityId, c.firstFree + 4);
+        ASSERT_EQ(plane->GetBoundaryCurves().GetCount(), 4);
+        EXPECT_EQ(static_cast<CEntity*>(plane->GetBoundaryCurves().GetHead())->GetId(), c.firstFree);
         EXPECT_EQ(m_doc->m_pointClouds.GetCount(), 1);
         EXPECT_EQ(m_doc->m_curves.GetCount(), 1); // the member stays out
         EXPECT_EQ(m_doc->m_surfaces.GetCount(), 1);
