@@ -43,6 +43,24 @@ void RemoveEvery(CObList& list, const CObject* pObject) {
         list.RemoveAt(pos);
 }
 
+// The last position of an object in a list, searched from the tail: what is deleted is mostly what
+// was added last (the pieces of an edit, the cloud being measured).
+POSITION FindLast(const CObList& list, const CObject* pObject) {
+    POSITION pos = list.GetTailPosition();
+    while (pos) {
+        POSITION here = pos;
+        if (list.GetPrev(pos) == pObject)
+            return here;
+    }
+    return nullptr;
+}
+
+// Type lists take an entity once, when it is added.
+void RemoveOnce(CObList& list, const CObject* pObject) {
+    if (POSITION pos = FindLast(list, pObject))
+        list.RemoveAt(pos);
+}
+
 void DeleteEvery(CObList& list) {
     while (!list.IsEmpty())
         delete list.RemoveHead();
@@ -108,7 +126,7 @@ CTobrinDoc::~CTobrinDoc() {
 }
 
 BOOL CTobrinDoc::Contains(const CObject* pEntity) const {
-    return pEntity && m_entities.Find(pEntity) != nullptr;
+    return pEntity && FindLast(m_entities, pEntity) != nullptr;
 }
 
 void CTobrinDoc::AddEntityWithAttributes(CGeoEntity* pEntity, int nColorIndex, int nLayer) {
@@ -157,9 +175,27 @@ void CTobrinDoc::AddEntities(const CObList& list) {
         AddEntity(static_cast<CGeoEntity*>(list.GetNext(pos)));
 }
 
-void CTobrinDoc::ForgetEntity(const CObject* pEntity) {
-    for (CObList* pList : {&m_pointClouds, &m_curves, &m_surfaces, &m_vectors, &m_transforms, &m_refFrames,
-                           &m_selection, &m_selection2, &m_lastCreated, &m_transformResults})
+CObList* CTobrinDoc::TypeListOf(int type) {
+    if (type == ENT_VECTOR)
+        return &m_vectors;
+    if (type == ENT_TRANSF)
+        return &m_transforms;
+    if (type == ENT_REFFRAME)
+        return &m_refFrames;
+    if (type == ENT_PNTCLOUD)
+        return &m_pointClouds;
+    if (IsCurveType(type))
+        return &m_curves;
+    if (IsSurfaceType(type))
+        return &m_surfaces;
+    return nullptr;
+}
+
+void CTobrinDoc::ForgetEntity(const CGeoEntity* pEntity) {
+    // The type lists take an entity by its type code only.
+    if (CObList* pTypeList = TypeListOf(pEntity->GetType()))
+        RemoveOnce(*pTypeList, pEntity);
+    for (CObList* pList : {&m_selection, &m_selection2, &m_lastCreated, &m_transformResults})
         RemoveEvery(*pList, pEntity);
     if (m_pMeasureCloud == pEntity)
         m_pMeasureCloud = nullptr;
@@ -173,6 +209,11 @@ void CTobrinDoc::ForgetEntity(const CObject* pEntity) {
     while (pos)
         if (auto* pView = dynamic_cast<CGraphicsView*>(GetNextView(pos)))
             pView->ForgetEntity(pEntity);
+}
+
+void CTobrinDoc::RemoveFromMaster(const CGeoEntity* pEntity) {
+    if (POSITION pos = FindLast(m_entities, pEntity))
+        m_entities.RemoveAt(pos);
 }
 
 void CTobrinDoc::DeleteEntity(CGeoEntity* pEntity) {
@@ -204,7 +245,7 @@ void CTobrinDoc::RemoveEntity(CGeoEntity* pEntity) {
             if (CSurface* pSupport = pCurve->GetSupportSurface())
                 pSupport->Release();
     ForgetEntity(pEntity);
-    RemoveEvery(m_entities, pEntity);
+    RemoveFromMaster(pEntity);
     delete pEntity;
     SetModifiedFlag();
 }
@@ -222,7 +263,7 @@ void CTobrinDoc::DeleteMemberCurve(CCurve* pCurve) {
 void CTobrinDoc::DeleteCompositeCurve(CCurve* pComposite, const std::vector<CCurve*>& members) {
     if (!Contains(pComposite))
         return;
-    RemoveEvery(m_entities, pComposite);
+    RemoveFromMaster(pComposite);
     for (CCurve* pMember : members)
         DeleteMemberCurve(pMember);
     ForgetEntity(pComposite);
@@ -252,7 +293,7 @@ void CTobrinDoc::DeleteSurface(CSurface* pSurface) {
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
         return;
     }
-    RemoveEvery(m_entities, pSurface);
+    RemoveFromMaster(pSurface);
     // A curve listed twice, or shared with another entity, is deleted once at most.
     for (CCurve* pCurve : SurfaceCurvesToDelete(pSurface))
         DeleteMemberCurve(pCurve);

@@ -122,9 +122,12 @@ TEST_F(CmmControllerDriverTest, EachOperationIsOneCallByItsDispatchId) {
 
 TEST_F(CmmControllerDriverTest, ResultsAreTakenOverAsTheControllerGivesThem) {
     m_controller.answers = {
-        {0x60030029, QString("Inch")},        {0x6003002B, QString("qualify")},
-        {0x60030030, QString("/cmm/data/")}, {0x60030031, QString("/cmm/help")},
-        {0x68030000, true},                   {0x68030001, false},
+        {0x60030029, QString("Inch")},
+        {0x6003002B, QString("qualify")},
+        {0x60030030, QString("/cmm/data/")},
+        {0x60030031, QString("/cmm/help")},
+        {0x68030000, true},
+        {0x68030001, false},
         {0x68030003, 1},
     };
     EXPECT_EQ(theController.GetUnitSystem(), "Inch");

@@ -110,10 +110,12 @@ TEST_F(TobrinDocCommandsTest, TheTransformCommandsSetKindActionAndThePickPhase) 
         int action;
     };
     const Case cases[] = {
-        {ID_TRANSFORM_DELTA_MOVE, 0, 0},   {ID_TRANSFORM_DELTA_COPY, 0, 1},   {ID_TRANSFORM_DELTA_JOIN, 0, 2},
-        {ID_TRANSFORM_OLD_NEW_MOVE, 1, 0}, {ID_TRANSFORM_OLD_NEW_COPY, 1, 1}, {ID_TRANSFORM_OLD_NEW_JOIN, 1, 2},
-        {ID_TRANSFORM_PROJECT_MOVE, 2, 0}, {ID_TRANSFORM_PROJECT_COPY, 2, 1}, {ID_TRANSFORM_PROJECT_JOIN, 2, 2},
-        {ID_TRANSFORM_ROTATE_MOVE, 3, 0},  {ID_TRANSFORM_ROTATE_COPY, 3, 1},  {ID_TRANSFORM_ROTATE_JOIN, 3, 2},
+        {ID_TRANSFORM_DELTA_MOVE, 0, 0},   {ID_TRANSFORM_DELTA_COPY, 0, 1},
+        {ID_TRANSFORM_DELTA_JOIN, 0, 2},   {ID_TRANSFORM_OLD_NEW_MOVE, 1, 0},
+        {ID_TRANSFORM_OLD_NEW_COPY, 1, 1}, {ID_TRANSFORM_OLD_NEW_JOIN, 1, 2},
+        {ID_TRANSFORM_PROJECT_MOVE, 2, 0}, {ID_TRANSFORM_PROJECT_COPY, 2, 1},
+        {ID_TRANSFORM_PROJECT_JOIN, 2, 2}, {ID_TRANSFORM_ROTATE_MOVE, 3, 0},
+        {ID_TRANSFORM_ROTATE_COPY, 3, 1},  {ID_TRANSFORM_ROTATE_JOIN, 3, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nID);
@@ -179,8 +181,8 @@ TEST_F(TobrinDocCommandsTest, ConstructGivenAgainStartsAfreshAndShowsItsBar) {
         bool constructPointBar, pointSourceBar, planeBar;
     };
     const Case cases[] = {
-        {ID_CONSTRUCT_LINE, false, true, false},   {ID_CONSTRUCT_ARC, false, true, false},
-        {ID_CONSTRUCT_CIRCLE, false, true, false}, {ID_CONSTRUCT_SPLINE, false, true, false},
+        {ID_CONSTRUCT_LINE, false, true, false},    {ID_CONSTRUCT_ARC, false, true, false},
+        {ID_CONSTRUCT_CIRCLE, false, true, false},  {ID_CONSTRUCT_SPLINE, false, true, false},
         {ID_CONSTRUCT_FILLET, false, false, false}, {ID_CONSTRUCT_PLANE, false, false, true},
         {ID_CONSTRUCT_POINT, true, false, false},
     };
@@ -258,7 +260,8 @@ TEST_F(TobrinDocCommandsTest, MenuItemsFollowTheLocksThePlaneAndTheKindsOnIdle) 
         {"measuring a line", FALSE, TRUE, TRUE, 1, 7, 6, 7, ID_MEASURE_LINE, true, true},
         {"another kind", FALSE, TRUE, TRUE, 2, 7, 6, 7, ID_MEASURE_LINE, true, false},
         {"plane offset", FALSE, TRUE, TRUE, 7, 7, 6, 7, ID_PLANE_OFFSET, true, true},
-        {"plane measurement needs no plane", FALSE, TRUE, FALSE, 6, 7, 6, 7, ID_PLANE_MEASUREMENT, true, true},
+        {"plane measurement needs no plane", FALSE, TRUE, FALSE, 6, 7, 6, 7, ID_PLANE_MEASUREMENT, true,
+         true},
         {"plane measurement locked", TRUE, TRUE, FALSE, 6, 7, 6, 7, ID_PLANE_MEASUREMENT, false, true},
         {"no controller, no scans", FALSE, TRUE, TRUE, 8, 7, 6, 7, ID_SHAPE, false, false},
         {"save locked", TRUE, TRUE, TRUE, 8, 7, 6, 7, ID_FILE_SAVE, false, false},

@@ -189,7 +189,8 @@ TEST_F(TobrinDocStorageTest, ForeignFilesAreRefusedWithoutLeavingADocument) {
         {"empty", {}},
     };
     for (size_t cut : {size_t{1}, size_t{10}, good.size() / 2, good.size() - 1})
-        cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))});
+        cases.push_back(
+            {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_ui->Clear();
@@ -204,7 +205,7 @@ TEST_F(TobrinDocStorageTest, ForeignFilesAreRefusedWithoutLeavingADocument) {
 TEST_F(TobrinDocStorageTest, ColoursAndLayersOutOfRangeAreRepairedOnLoad) {
     struct Case {
         const char* what;
-        COLORREF colour;                 // of the entity
+        COLORREF colour; // of the entity
         int layer;
         int currentColour, currentLayer; // stored with the document
         int expectedColour, expectedLayer;

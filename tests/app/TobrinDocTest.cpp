@@ -32,8 +32,8 @@ protected:
     // Which list of the document an entity went to, by name; "none" for the master list only.
     std::string TypeListOf(const CObject* p) const {
         const std::pair<const char*, const CObList*> lists[] = {
-            {"clouds", &m_doc->m_pointClouds}, {"curves", &m_doc->m_curves},
-            {"surfaces", &m_doc->m_surfaces},  {"vectors", &m_doc->m_vectors},
+            {"clouds", &m_doc->m_pointClouds},    {"curves", &m_doc->m_curves},
+            {"surfaces", &m_doc->m_surfaces},     {"vectors", &m_doc->m_vectors},
             {"transforms", &m_doc->m_transforms}, {"frames", &m_doc->m_refFrames},
         };
         std::string found = "none";
@@ -155,9 +155,9 @@ TEST_F(TobrinDocTest, ADeletedEntityLeavesNoReferenceBehind) {
 
     m_doc->DeleteEntity(line);
     m_doc->DeleteEntity(cloud);
-    for (const CObList* list : {&m_doc->m_entities, &m_doc->m_curves, &m_doc->m_pointClouds, &m_doc->m_selection,
-                                &m_doc->m_selection2, &m_doc->m_lastCreated, &m_doc->m_transformResults,
-                                &view->m_candidates}) {
+    for (const CObList* list :
+         {&m_doc->m_entities, &m_doc->m_curves, &m_doc->m_pointClouds, &m_doc->m_selection,
+          &m_doc->m_selection2, &m_doc->m_lastCreated, &m_doc->m_transformResults, &view->m_candidates}) {
         EXPECT_FALSE(In(*list, line));
         EXPECT_FALSE(In(*list, cloud));
         // Touch every element left: the sanitizer build catches a dangling one.
@@ -218,7 +218,8 @@ TEST_F(TobrinDocTest, ASurfaceThatOthersReferToIsNotDeleted) {
         EXPECT_TRUE(m_doc->Contains(plane));
         EXPECT_TRUE(In(m_doc->m_surfaces, plane));
         ASSERT_EQ(m_ui->Events().size(), 1u);
-        EXPECT_EQ(m_ui->Events()[0].text, "Surface " + plane->GetName() + " is cross referenced,\n it can not be deleted!");
+        EXPECT_EQ(m_ui->Events()[0].text,
+                  "Surface " + plane->GetName() + " is cross referenced,\n it can not be deleted!");
         EXPECT_EQ(m_ui->Events()[0].nType & MB_ICONMASK, MB_ICONWARNING);
         // Once the curve is gone the plane goes too.
         m_doc->DeleteEntity(onIt);
@@ -240,9 +241,9 @@ TEST_F(TobrinDocTest, ASurfaceGoesWithItsTrimCurvesAndTheCurvesOnlyItReferences)
     plane->GetReferencedCurves().AddTail(own);
     own->AddRef();
     plane->GetReferencedCurves().AddTail(trim); // lies on a surface: not deleted as a referenced curve
-    for (CGeoEntity* e : {static_cast<CGeoEntity*>(plane), static_cast<CGeoEntity*>(other),
-                          static_cast<CGeoEntity*>(trim), static_cast<CGeoEntity*>(own),
-                          static_cast<CGeoEntity*>(shared)})
+    for (CGeoEntity* e :
+         {static_cast<CGeoEntity*>(plane), static_cast<CGeoEntity*>(other), static_cast<CGeoEntity*>(trim),
+          static_cast<CGeoEntity*>(own), static_cast<CGeoEntity*>(shared)})
         m_doc->AddEntity(e);
     // Added surfaces get their natural boundary; curves that surfaces use stay out of the curve list.
     EXPECT_EQ(plane->GetBoundaryCurves().GetCount(), 4);
@@ -282,7 +283,8 @@ TEST_F(TobrinDocTest, UndoCopiesTheSupportedKindsAndReportsTheOthers) {
             EXPECT_EQ(copy->GetLayer(), 5);
             EXPECT_TRUE(m_ui->Events().empty());
         } else {
-            EXPECT_EQ(m_ui->MessageTexts(), std::vector<CString>{"[Non-supported entity type in CopyToUndoList]"});
+            EXPECT_EQ(m_ui->MessageTexts(),
+                      std::vector<CString>{"[Non-supported entity type in CopyToUndoList]"});
         }
     }
     m_doc->DiscardUndoList();
@@ -330,16 +332,18 @@ TEST_F(TobrinDocTest, UndoDeletesWhatTheEditMadeAndGivesBackWhatItChanged) {
 }
 
 TEST_F(TobrinDocTest, SelectionsClearTheirFlagsAndUnselectTheLast) {
-    using Clear = void (CTobrinDoc::*)();
+    using Call = std::function<void(CTobrinDoc&)>;
     struct Case {
         const char* name;
         CObList CTobrinDoc::*selection;
-        Clear clear;
-        Clear unselectLast;
+        Call clear;
+        Call unselectLast;
     };
     const Case cases[] = {
-        {"first", &CTobrinDoc::m_selection, &CTobrinDoc::ClearSelection, &CTobrinDoc::UnselectLast},
-        {"second", &CTobrinDoc::m_selection2, &CTobrinDoc::ClearSelection2, &CTobrinDoc::UnselectLast2},
+        {"first", &CTobrinDoc::m_selection, [](CTobrinDoc& d) { d.ClearSelection(); },
+         [](CTobrinDoc& d) { d.UnselectLast(); }},
+        {"second", &CTobrinDoc::m_selection2, [](CTobrinDoc& d) { d.ClearSelection2(); },
+         [](CTobrinDoc& d) { d.UnselectLast2(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -352,17 +356,17 @@ TEST_F(TobrinDocTest, SelectionsClearTheirFlagsAndUnselectTheLast) {
             sel.AddTail(p);
             picked.push_back(p);
         }
-        (m_doc->*c.unselectLast)();
+        c.unselectLast(*m_doc);
         EXPECT_EQ(sel.GetCount(), 2);
         EXPECT_FALSE(picked[2]->IsSelected());
         EXPECT_TRUE(picked[1]->IsSelected());
-        (m_doc->*c.clear)();
+        c.clear(*m_doc);
         EXPECT_TRUE(sel.IsEmpty());
         for (CGeoEntity* p : picked)
             EXPECT_FALSE(p->IsSelected());
         // Empty selections stay as they are.
-        (m_doc->*c.clear)();
-        (m_doc->*c.unselectLast)();
+        c.clear(*m_doc);
+        c.unselectLast(*m_doc);
         EXPECT_TRUE(sel.IsEmpty());
     }
 }
@@ -387,9 +391,9 @@ TEST_F(TobrinDocTest, ClearingDeletesEverythingTheDocumentOwnsAndTheUserViewMenu
     ASSERT_EQ(views->GetMenuItemCount(), items + 1);
 
     m_doc->DeleteContents();
-    for (const CObList* list : {&m_doc->m_entities, &m_doc->m_pointClouds, &m_doc->m_curves, &m_doc->m_selection,
-                                &m_doc->m_undoList, &m_doc->m_markers, &m_doc->m_previewObjects,
-                                &GetActiveGraphicsView()->m_candidates})
+    for (const CObList* list : {&m_doc->m_entities, &m_doc->m_pointClouds, &m_doc->m_curves,
+                                &m_doc->m_selection, &m_doc->m_undoList, &m_doc->m_markers,
+                                &m_doc->m_previewObjects, &GetActiveGraphicsView()->m_candidates})
         EXPECT_TRUE(list->IsEmpty());
     EXPECT_EQ(m_doc->m_pMeasureCloud, nullptr);
     EXPECT_EQ(m_doc->m_pConstructPoints, nullptr);
@@ -445,7 +449,7 @@ TEST_F(TobrinDocTest, EachNewDocumentReadsTheMeasurementCountsFromTheProfile) {
         int expected;
     };
     const Case cases[] = {
-        {"Line", "5", 5},     {"Circle", "0", 4},      {"Arc", "-3", 4},
+        {"Line", "5", 5},        {"Circle", "0", 4},      {"Arc", "-3", 4},
         {"Spline", nullptr, 50}, {"Ellipse", "seven", 6}, {"SetPlane", "9", 9},
     };
     for (const Case& c : cases)
