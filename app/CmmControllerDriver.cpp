@@ -37,32 +37,70 @@ BOOL CCmmControllerDriver::GetBoolProperty(int dispid) {
     }
 }
 
-void CCmmControllerDriver::RequestClose() { CallMethod(DISPID_REQUEST_CLOSE, {QVariant(true)}); }
-void CCmmControllerDriver::SelectTip() { CallMethod(DISPID_SELECT_TIP); }
-void CCmmControllerDriver::ActiveTipInfo() { CallMethod(DISPID_ACTIVE_TIP_INFO); }
-void CCmmControllerDriver::CalibrateTip() { CallMethod(DISPID_CALIBRATE_TIP); }
-void CCmmControllerDriver::LocateSphere() { CallMethod(DISPID_LOCATE_SPHERE); }
-void CCmmControllerDriver::XyzDisplay() { CallMethod(DISPID_XYZ_DISPLAY); }
-void CCmmControllerDriver::SaveDatum() { CallMethod(DISPID_SAVE_DATUM); }
-void CCmmControllerDriver::RecallDatum() { CallMethod(DISPID_RECALL_DATUM); }
-void CCmmControllerDriver::EstablishDatum() { CallMethod(DISPID_ESTABLISH_DATUM); }
-void CCmmControllerDriver::ClearMpError() { CallMethod(DISPID_CLEAR_MP_ERROR); }
-void CCmmControllerDriver::RectangularPattern() { CallMethod(DISPID_RECTANGULAR_PATTERN); }
-void CCmmControllerDriver::Shape() { CallMethod(DISPID_SHAPE); }
-CString CCmmControllerDriver::GetUnitSystem() { return CallString(DISPID_GET_UNIT_SYSTEM); }
+void CCmmControllerDriver::RequestClose() {
+    CallMethod(DISPID_REQUEST_CLOSE, {QVariant(true)});
+}
+void CCmmControllerDriver::SelectTip() {
+    CallMethod(DISPID_SELECT_TIP);
+}
+void CCmmControllerDriver::ActiveTipInfo() {
+    CallMethod(DISPID_ACTIVE_TIP_INFO);
+}
+void CCmmControllerDriver::CalibrateTip() {
+    CallMethod(DISPID_CALIBRATE_TIP);
+}
+void CCmmControllerDriver::LocateSphere() {
+    CallMethod(DISPID_LOCATE_SPHERE);
+}
+void CCmmControllerDriver::XyzDisplay() {
+    CallMethod(DISPID_XYZ_DISPLAY);
+}
+void CCmmControllerDriver::SaveDatum() {
+    CallMethod(DISPID_SAVE_DATUM);
+}
+void CCmmControllerDriver::RecallDatum() {
+    CallMethod(DISPID_RECALL_DATUM);
+}
+void CCmmControllerDriver::EstablishDatum() {
+    CallMethod(DISPID_ESTABLISH_DATUM);
+}
+void CCmmControllerDriver::ClearMpError() {
+    CallMethod(DISPID_CLEAR_MP_ERROR);
+}
+void CCmmControllerDriver::RectangularPattern() {
+    CallMethod(DISPID_RECTANGULAR_PATTERN);
+}
+void CCmmControllerDriver::Shape() {
+    CallMethod(DISPID_SHAPE);
+}
+CString CCmmControllerDriver::GetUnitSystem() {
+    return CallString(DISPID_GET_UNIT_SYSTEM);
+}
 
 void CCmmControllerDriver::SetUnitSystem(BOOL bMetric, BOOL bFlag) {
     CallMethod(DISPID_SET_UNIT_SYSTEM, {QVariant(bMetric != FALSE), QVariant(bFlag != FALSE)});
 }
 
-CString CCmmControllerDriver::GetQualifyMode() { return CallString(DISPID_GET_QUALIFY_MODE); }
+CString CCmmControllerDriver::GetQualifyMode() {
+    return CallString(DISPID_GET_QUALIFY_MODE);
+}
 
 void CCmmControllerDriver::SetQualifyMode(BOOL bQualify, BOOL bFlag) {
     CallMethod(DISPID_SET_QUALIFY_MODE, {QVariant(bQualify != FALSE), QVariant(bFlag != FALSE)});
 }
 
-BOOL CCmmControllerDriver::GetMeasureLocked() { return GetBoolProperty(DISPID_MEASURE_LOCKED); }
-BOOL CCmmControllerDriver::GetSaveLocked() { return GetBoolProperty(DISPID_SAVE_LOCKED); }
-BOOL CCmmControllerDriver::GetScanAvailable() { return GetBoolProperty(DISPID_SCAN_AVAILABLE); }
-CString CCmmControllerDriver::GetDataDirectory() { return CallString(DISPID_GET_DATA_DIRECTORY); }
-CString CCmmControllerDriver::GetHelpDirectory() { return CallString(DISPID_GET_HELP_DIRECTORY); }
+BOOL CCmmControllerDriver::GetMeasureLocked() {
+    return GetBoolProperty(DISPID_MEASURE_LOCKED);
+}
+BOOL CCmmControllerDriver::GetSaveLocked() {
+    return GetBoolProperty(DISPID_SAVE_LOCKED);
+}
+BOOL CCmmControllerDriver::GetScanAvailable() {
+    return GetBoolProperty(DISPID_SCAN_AVAILABLE);
+}
+CString CCmmControllerDriver::GetDataDirectory() {
+    return CallString(DISPID_GET_DATA_DIRECTORY);
+}
+CString CCmmControllerDriver::GetHelpDirectory() {
+    return CallString(DISPID_GET_HELP_DIRECTORY);
+}

@@ -13,8 +13,8 @@ class CSurface;
 
 // No entity but the surface's own trim curves lies on the surface, and no trim curve is shared.
 bool SurfaceIsFreeOfReferences(CSurface* pSurface);
-// The curves that go with the surface when it is deleted: its referenced curves that lie on no
-// surface, its trim curves, and the curves its class is built from, in that order.
+// The curves that go with the surface when it is deleted, each once: its referenced curves that
+// lie on no surface, its trim curves, and the curves its class is built from, in that order.
 std::vector<CCurve*> SurfaceCurvesToDelete(CSurface* pSurface);
 // A surface added to the document gets its natural boundary unless it is bounded by its trim curves
 // or has a boundary already.
@@ -22,5 +22,5 @@ void PrepareSurfaceBoundary(CSurface* pSurface);
 // After a load: the stored curve ids become curve links (and an unbounded surface builds its
 // natural boundary).
 void ResolveSurfaceReferences(CSurface* pSurface, const CObList& entities);
-// A copy for the undo list, with its references; null for a surface class without one.
+// A copy of the surface's own class for the undo list, with its references (each curve gains a use).
 CGeoEntity* CopySurfaceWithReferences(CSurface* pSurface);

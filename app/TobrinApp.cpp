@@ -145,7 +145,9 @@ BOOL CTobrinApp::InitInstance() {
 }
 
 int CTobrinApp::ExitInstance() {
+    // The link and its bus connection go while the application object of Qt still exists.
     m_pAutomationServer.reset();
+    m_automationBus = QDBusConnection(QString());
     return CWinApp::ExitInstance();
 }
 

@@ -14,7 +14,6 @@
 #include "platform/MDIChildWnd.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
-#include "platform/StringTable.h"
 #include "ui/GraphicsView.h"
 #include "ui/MainFrame.h"
 
@@ -41,6 +40,24 @@ const char* const kUserViewTitle = "&User View";
 
 void RemoveEvery(CObList& list, const CObject* pObject) {
     while (POSITION pos = list.Find(pObject))
+        list.RemoveAt(pos);
+}
+
+// The last position of an object in a list, searched from the tail: what is deleted is mostly what
+// was added last (the pieces of an edit, the cloud being measured).
+POSITION FindLast(const CObList& list, const CObject* pObject) {
+    POSITION pos = list.GetTailPosition();
+    while (pos) {
+        POSITION here = pos;
+        if (list.GetPrev(pos) == pObject)
+            return here;
+    }
+    return nullptr;
+}
+
+// Type lists take an entity once, when it is added.
+void RemoveOnce(CObList& list, const CObject* pObject) {
+    if (POSITION pos = FindLast(list, pObject))
         list.RemoveAt(pos);
 }
 
@@ -109,7 +126,7 @@ CTobrinDoc::~CTobrinDoc() {
 }
 
 BOOL CTobrinDoc::Contains(const CObject* pEntity) const {
-    return pEntity && m_entities.Find(pEntity) != nullptr;
+    return pEntity && FindLast(m_entities, pEntity) != nullptr;
 }
 
 void CTobrinDoc::AddEntityWithAttributes(CGeoEntity* pEntity, int nColorIndex, int nLayer) {
@@ -158,9 +175,27 @@ void CTobrinDoc::AddEntities(const CObList& list) {
         AddEntity(static_cast<CGeoEntity*>(list.GetNext(pos)));
 }
 
-void CTobrinDoc::ForgetEntity(const CObject* pEntity) {
-    for (CObList* pList : {&m_pointClouds, &m_curves, &m_surfaces, &m_vectors, &m_transforms, &m_refFrames,
-                           &m_selection, &m_selection2, &m_lastCreated, &m_transformResults})
+CObList* CTobrinDoc::TypeListOf(int type) {
+    if (type == ENT_VECTOR)
+        return &m_vectors;
+    if (type == ENT_TRANSF)
+        return &m_transforms;
+    if (type == ENT_REFFRAME)
+        return &m_refFrames;
+    if (type == ENT_PNTCLOUD)
+        return &m_pointClouds;
+    if (IsCurveType(type))
+        return &m_curves;
+    if (IsSurfaceType(type))
+        return &m_surfaces;
+    return nullptr;
+}
+
+void CTobrinDoc::ForgetEntity(const CGeoEntity* pEntity) {
+    // The type lists take an entity by its type code only.
+    if (CObList* pTypeList = TypeListOf(pEntity->GetType()))
+        RemoveOnce(*pTypeList, pEntity);
+    for (CObList* pList : {&m_selection, &m_selection2, &m_lastCreated, &m_transformResults})
         RemoveEvery(*pList, pEntity);
     if (m_pMeasureCloud == pEntity)
         m_pMeasureCloud = nullptr;
@@ -174,6 +209,11 @@ void CTobrinDoc::ForgetEntity(const CObject* pEntity) {
     while (pos)
         if (auto* pView = dynamic_cast<CGraphicsView*>(GetNextView(pos)))
             pView->ForgetEntity(pEntity);
+}
+
+void CTobrinDoc::RemoveFromMaster(const CGeoEntity* pEntity) {
+    if (POSITION pos = FindLast(m_entities, pEntity))
+        m_entities.RemoveAt(pos);
 }
 
 void CTobrinDoc::DeleteEntity(CGeoEntity* pEntity) {
@@ -205,7 +245,7 @@ void CTobrinDoc::RemoveEntity(CGeoEntity* pEntity) {
             if (CSurface* pSupport = pCurve->GetSupportSurface())
                 pSupport->Release();
     ForgetEntity(pEntity);
-    RemoveEvery(m_entities, pEntity);
+    RemoveFromMaster(pEntity);
     delete pEntity;
     SetModifiedFlag();
 }
@@ -223,7 +263,7 @@ void CTobrinDoc::DeleteMemberCurve(CCurve* pCurve) {
 void CTobrinDoc::DeleteCompositeCurve(CCurve* pComposite, const std::vector<CCurve*>& members) {
     if (!Contains(pComposite))
         return;
-    RemoveEvery(m_entities, pComposite);
+    RemoveFromMaster(pComposite);
     for (CCurve* pMember : members)
         DeleteMemberCurve(pMember);
     ForgetEntity(pComposite);
@@ -231,16 +271,29 @@ void CTobrinDoc::DeleteCompositeCurve(CCurve* pComposite, const std::vector<CCur
     SetModifiedFlag();
 }
 
+BOOL CTobrinDoc::HasForeignCurveOn(const CSurface* pSurface) const {
+    // The surface's own count says so already, unless a stored file lied about it: a curve left on
+    // a deleted surface would evaluate through a dangling link.
+    const CObList& trims = pSurface->GetTrimCurves();
+    POSITION pos = m_entities.GetHeadPosition();
+    while (pos) {
+        auto* pCurve = dynamic_cast<CCurve*>(m_entities.GetNext(pos));
+        if (pCurve && pCurve->GetSupportSurface() == pSurface && !trims.Find(pCurve))
+            return TRUE;
+    }
+    return FALSE;
+}
+
 void CTobrinDoc::DeleteSurface(CSurface* pSurface) {
     if (!Contains(pSurface))
         return;
-    if (!SurfaceIsFreeOfReferences(pSurface)) {
+    if (!SurfaceIsFreeOfReferences(pSurface) || HasForeignCurveOn(pSurface)) {
         CString text;
         text.Format(kSurfaceReferencedWarning, pSurface->GetName().c_str());
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
         return;
     }
-    RemoveEvery(m_entities, pSurface);
+    RemoveFromMaster(pSurface);
     // A curve listed twice, or shared with another entity, is deleted once at most.
     for (CCurve* pCurve : SurfaceCurvesToDelete(pSurface))
         DeleteMemberCurve(pCurve);
@@ -407,13 +460,20 @@ void CTobrinDoc::DeleteContents() {
 void CTobrinDoc::RebuildTypeLists() {
     for (CObList* pList : {&m_pointClouds, &m_curves, &m_surfaces, &m_vectors, &m_transforms, &m_refFrames})
         pList->RemoveAll();
+    // The next id moves past the loaded ones first: the natural boundaries built below take ids
+    // too, and must not repeat a loaded entity's.
     int maxId = 0;
     POSITION pos = m_entities.GetHeadPosition();
+    while (pos)
+        if (auto* pEntity = dynamic_cast<CEntity*>(m_entities.GetNext(pos)))
+            maxId = std::max(maxId, pEntity->GetId());
+    if (NextEntityId <= maxId)
+        NextEntityId = maxId + 10;
+    pos = m_entities.GetHeadPosition();
     while (pos) {
         auto* pEntity = dynamic_cast<CGeoEntity*>(m_entities.GetNext(pos));
         if (!pEntity)
             continue;
-        maxId = std::max(maxId, pEntity->GetId());
         const int type = pEntity->GetType();
         const BOOL unlisted = pEntity->IsUnlisted();
         if (type == ENT_VECTOR) {
@@ -442,8 +502,6 @@ void CTobrinDoc::RebuildTypeLists() {
                 m_surfaces.AddTail(pSurface);
         }
     }
-    if (NextEntityId <= maxId)
-        NextEntityId = maxId + 10;
 }
 
 BOOL CTobrinDoc::OnNewDocument() {

@@ -32,15 +32,7 @@ class CPntCloud;
 class CSurface;
 
 // The point counts that complete a measured feature, program-wide, in their file order.
-enum AutoMeasureIndex : int {
-    AM_LINE = 0,
-    AM_CIRCLE,
-    AM_ARC,
-    AM_SPLINE,
-    AM_ELLIPSE,
-    AM_SETPLANE,
-    AM_COUNT
-};
+enum AutoMeasureIndex : int { AM_LINE = 0, AM_CIRCLE, AM_ARC, AM_SPLINE, AM_ELLIPSE, AM_SETPLANE, AM_COUNT };
 extern int AutoMeasureCounts[AM_COUNT];
 // The counts when the profile has none: Line 3, Circle 4, Arc 4, Spline 50, Ellipse 6, SetPlane 4.
 extern const int kAutoMeasureDefaults[AM_COUNT];
@@ -251,7 +243,12 @@ public:
 private:
     // Drops every reference the document keeps to an entity that leaves it (lists, selections,
     // pointers, the views' pick candidates).
-    void ForgetEntity(const CObject* pEntity);
+    void ForgetEntity(const CGeoEntity* pEntity);
+    void RemoveFromMaster(const CGeoEntity* pEntity);
+    // The type list that takes entities of a type code; null for types kept in the master list only.
+    CObList* TypeListOf(int type);
+    // Whether a curve of the document other than the surface's trim curves lies on the surface.
+    BOOL HasForeignCurveOn(const CSurface* pSurface) const;
     // Deletes a curve that a composite or surface being deleted used: alone (count 1) it goes,
     // shared it loses one use.
     void DeleteMemberCurve(CCurve* pCurve);

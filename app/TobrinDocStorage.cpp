@@ -146,7 +146,8 @@ void CTobrinDoc::StoreViewStates(CArchive& ar, int nStates) {
             ar << pView->m_dScale << pView->m_dSymbolSize;
         } else {
             SerializeValue(ar, m_viewStates.m_rotation[k]);
-            ar << static_cast<LONG>(m_viewStates.m_offset[k][0]) << static_cast<LONG>(m_viewStates.m_offset[k][1]);
+            ar << static_cast<LONG>(m_viewStates.m_offset[k][0])
+               << static_cast<LONG>(m_viewStates.m_offset[k][1]);
             ar << m_viewStates.m_dScale[k] << m_viewStates.m_dSymbolSize[k];
         }
     }

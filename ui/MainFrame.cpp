@@ -7,7 +7,6 @@
 #include "platform/WinApp.h"
 
 #include <QIcon>
-#include <QMdiArea>
 
 #include <iterator>
 
@@ -97,12 +96,11 @@ void CMainFrame::HideContextBars() {
 }
 
 void CMainFrame::OnPattern1() {
-    // One view of the active document over the whole area; the tiling of the other patterns comes
-    // with the window patterns.
+    // One view of the active document over the whole area, following the area as it resizes; the
+    // tiling of the other patterns comes with the window patterns.
     CMDIChildWnd* pChild = MDIGetActive();
     if (!pChild || !GetActiveDocument())
         return;
     m_nWindowPattern = 1;
-    pChild->MoveWindow(GetMdiArea()->viewport()->rect());
-    pChild->ShowWindow(SW_SHOW);
+    pChild->MDIMaximize();
 }

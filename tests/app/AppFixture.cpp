@@ -1,6 +1,7 @@
 // The application tests' program, test entities and fixture.
 #include "AppFixture.h"
 
+#include "geometry/Line.h"
 #include "platform/DocTemplate.h"
 #include "platform/Message.h"
 
@@ -13,13 +14,6 @@ QDBusConnection CTestTobrinApp::ConnectAutomationBus() {
     return m_bNoBus ? QDBusConnection(QString()) : CTobrinApp::ConnectAutomationBus();
 }
 
-CTestSurface::CTestSurface(int onSurfaceCount) {
-    SetType(ENT_PLANE);
-    SetName("Surface_T");
-    for (int i = 0; i < onSurfaceCount; ++i)
-        AddRef();
-}
-
 CTestComposite::CTestComposite(std::vector<CCurve*> members) : m_members(std::move(members)) {
     SetType(ENT_CMPSCURVE);
     for (CCurve* c : m_members)
@@ -30,6 +24,19 @@ CGeoEntity* NewTypedEntity(int type) {
     auto* e = new CGeoEntity;
     e->SetType(type);
     return e;
+}
+
+CPlane* NewPlane() {
+    return new CPlane(CPosition(0, 0, 0), CUnitVector(0, 0, 1), 1.0, 1.0);
+}
+
+CCurve* AddTrimCurve(CSurface* pSurface, double u0, double v0, double u1, double v1) {
+    auto* line = new CLine(CPosition(u0, v0, 0), CPosition(u1, v1, 0));
+    line->SetSurfaceFlags(CCurve::ON_SURFACE | CCurve::SURFACE_PARAMS);
+    line->SetSupportSurface(pSurface);
+    line->AddRef();
+    pSurface->GetTrimCurves().AddTail(line);
+    return line;
 }
 
 void AppTest::SetUp() {

@@ -2,8 +2,8 @@
 // The running program for the application tests: a fresh CTobrinApp started through its
 // InitInstance with a command line, the user-interface recorder answering every question, and the
 // program-wide state (command mode, measurement counts, the controller link) reset around each test.
-// Test entities stand in for classes that come later: a surface, a composite curve and a plain
-// entity of any type code.
+// Test entities stand in for classes that come later: a composite curve and a plain entity of any
+// type code.
 
 #include "app/CmmControllerDriver.h"
 #include "app/CommandMode.h"
@@ -11,6 +11,7 @@
 #include "app/TobrinDoc.h"
 #include "foundation/EntityTypes.h"
 #include "geometry/Curve.h"
+#include "geometry/Plane.h"
 #include "geometry/Surface.h"
 #include "platform/UiRecorder.h"
 #include "ui/MainFrame.h"
@@ -30,13 +31,6 @@ protected:
     QDBusConnection ConnectAutomationBus() override;
 };
 
-// A surface without geometry, with the on-surface count it is given.
-class CTestSurface : public CSurface {
-public:
-    explicit CTestSurface(int onSurfaceCount = 0);
-    CBox FitTolerance() override { return CBox(); }
-};
-
 // A composite curve: type 208 with its members, each of which it uses once.
 class CTestComposite : public CCurve {
 public:
@@ -46,6 +40,10 @@ public:
 
 // A drawable entity of the type code given (vectors, groups, ...).
 CGeoEntity* NewTypedEntity(int type);
+// A unit square of the XY plane.
+CPlane* NewPlane();
+// A line from (u0, v0) to (u1, v1) lying on the surface, used by it once as a trim curve.
+CCurve* AddTrimCurve(CSurface* pSurface, double u0, double v0, double u1, double v1);
 
 class AppTest : public ::testing::Test {
 protected:

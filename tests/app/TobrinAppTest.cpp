@@ -41,7 +41,9 @@ protected:
         EXPECT_TRUE(doc.OnSaveDocument(path.c_str()));
         return path;
     }
-    std::vector<CPostedMessage> ModeChanges(const CPostWatcher& w) { return w.Posted(WM_COMMAND_MODE_CHANGED); }
+    std::vector<CPostedMessage> ModeChanges(const CPostWatcher& w) {
+        return w.Posted(WM_COMMAND_MODE_CHANGED);
+    }
 };
 
 TEST_F(TobrinAppTest, StartUpFollowsTheCommandLine) {
@@ -127,7 +129,8 @@ TEST_F(TobrinAppTest, WithoutTheAutomationLinkTheProgramStartsAndSaysWhy) {
             continue;
         TearDown();
         SetUp();
-        QDBusConnection other = c.noBus ? QDBusConnection(QString()) : PrivateBus::Instance().Connect("holder");
+        QDBusConnection other =
+            c.noBus ? QDBusConnection(QString()) : PrivateBus::Instance().Connect("holder");
         if (!c.noBus) {
             ASSERT_TRUE(other.registerService(CTobrinApp::kBusName));
         }
@@ -137,9 +140,10 @@ TEST_F(TobrinAppTest, WithoutTheAutomationLinkTheProgramStartsAndSaysWhy) {
         EXPECT_EQ(DocumentCount(), 1);
         EXPECT_TRUE(m_ui->MessageTexts().empty()); // shown once the message loop runs
         DeliverPosted();
-        EXPECT_EQ(m_ui->MessageTexts(),
-                  std::vector<CString>{CString("The automation link could not start: ") + c.cause +
-                                       ".\nThe CMM controller cannot connect to Varlix; everything else works."});
+        EXPECT_EQ(
+            m_ui->MessageTexts(),
+            std::vector<CString>{CString("The automation link could not start: ") + c.cause +
+                                 ".\nThe CMM controller cannot connect to Varlix; everything else works."});
         m_ui->Clear();
         if (!c.noBus)
             PrivateBus::Disconnect("holder");
@@ -298,8 +302,10 @@ TEST(FolderOfPath, CutsAfterTheLastSeparator) {
         const char* folder;
     };
     const Case cases[] = {
-        {"/data/parts/a.qvt", "/data/parts/"}, {"C:\\cmm\\help\\x.hlp", "C:\\cmm\\help\\"},
-        {"a.qvt", ""},                          {"/", "/"},
+        {"/data/parts/a.qvt", "/data/parts/"},
+        {"C:\\cmm\\help\\x.hlp", "C:\\cmm\\help\\"},
+        {"a.qvt", ""},
+        {"/", "/"},
         {"", ""},
     };
     for (const Case& c : cases)

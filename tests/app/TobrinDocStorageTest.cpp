@@ -135,6 +135,30 @@ TEST_F(TobrinDocStorageTest, ADocumentComesBackAsItWasStored) {
     EXPECT_FALSE(loaded->IsModified());
 }
 
+TEST_F(TobrinDocStorageTest, ASurfaceFindsItsCurvesAgainAfterALoad) {
+    CPlane* plane = NewPlane();
+    m_doc->AddEntity(plane);
+    CCurve* trim = AddTrimCurve(plane, 0.2, 0.2, 0.8, 0.2);
+    m_doc->AddEntity(trim);
+    std::string path = ScratchPath("plane.qvt");
+    ASSERT_TRUE(m_doc->OnSaveDocument(path.c_str()));
+
+    CTobrinDoc* loaded = Open(path);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->m_surfaces.GetCount(), 1);
+    auto* plane2 = dynamic_cast<CPlane*>(loaded->m_surfaces.GetHead());
+    ASSERT_NE(plane2, nullptr);
+    ASSERT_EQ(plane2->GetTrimCurves().GetCount(), 1);
+    auto* trim2 = static_cast<CCurve*>(plane2->GetTrimCurves().GetHead());
+    EXPECT_TRUE(loaded->Contains(trim2));
+    EXPECT_EQ(trim2->GetSupportSurface(), plane2);
+    EXPECT_TRUE(loaded->m_curves.IsEmpty()); // used by the plane
+    EXPECT_EQ(plane2->GetBoundaryCurves().GetCount(), 4);
+    // The loaded plane still goes with its trim curve.
+    loaded->DeleteEntity(plane2);
+    EXPECT_TRUE(loaded->m_entities.IsEmpty());
+}
+
 TEST_F(TobrinDocStorageTest, ForeignFilesAreRefusedWithoutLeavingADocument) {
     auto* line = new CLine(CPosition(0, 0, 0), CPosition(1, 0, 0));
     m_doc->AddEntity(line);
@@ -165,7 +189,8 @@ TEST_F(TobrinDocStorageTest, ForeignFilesAreRefusedWithoutLeavingADocument) {
         {"empty", {}},
     };
     for (size_t cut : {size_t{1}, size_t{10}, good.size() / 2, good.size() - 1})
-        cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))});
+        cases.push_back(
+            {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_ui->Clear();
@@ -180,7 +205,7 @@ TEST_F(TobrinDocStorageTest, ForeignFilesAreRefusedWithoutLeavingADocument) {
 TEST_F(TobrinDocStorageTest, ColoursAndLayersOutOfRangeAreRepairedOnLoad) {
     struct Case {
         const char* what;
-        COLORREF colour;                 // of the entity
+        COLORREF colour; // of the entity
         int layer;
         int currentColour, currentLayer; // stored with the document
         int expectedColour, expectedLayer;

@@ -32,8 +32,8 @@ protected:
     // Which list of the document an entity went to, by name; "none" for the master list only.
     std::string TypeListOf(const CObject* p) const {
         const std::pair<const char*, const CObList*> lists[] = {
-            {"clouds", &m_doc->m_pointClouds}, {"curves", &m_doc->m_curves},
-            {"surfaces", &m_doc->m_surfaces},  {"vectors", &m_doc->m_vectors},
+            {"clouds", &m_doc->m_pointClouds},    {"curves", &m_doc->m_curves},
+            {"surfaces", &m_doc->m_surfaces},     {"vectors", &m_doc->m_vectors},
             {"transforms", &m_doc->m_transforms}, {"frames", &m_doc->m_refFrames},
         };
         std::string found = "none";
@@ -78,7 +78,7 @@ const Kind kKinds[] = {
     {"vector", [] { return NewTypedEntity(ENT_VECTOR); }, "vectors", true, false},
     {"transform", [] { return NewTypedEntity(ENT_TRANSF); }, "transforms", true, false},
     {"reference frame", [] { return NewTypedEntity(ENT_REFFRAME); }, "frames", true, false},
-    {"surface", [] { return new CTestSurface; }, "surfaces", true, false},
+    {"plane", [] { return NewPlane(); }, "surfaces", true, true},
     {"deviation cloud", [] { return new CDevCloud(3); }, "none", false, false},
     {"group", [] { return NewTypedEntity(ENT_MIXEDGRP); }, "none", false, false},
     // A type code that claims a curve on an entity that is none stays out of the curve list.
@@ -155,9 +155,9 @@ TEST_F(TobrinDocTest, ADeletedEntityLeavesNoReferenceBehind) {
 
     m_doc->DeleteEntity(line);
     m_doc->DeleteEntity(cloud);
-    for (const CObList* list : {&m_doc->m_entities, &m_doc->m_curves, &m_doc->m_pointClouds, &m_doc->m_selection,
-                                &m_doc->m_selection2, &m_doc->m_lastCreated, &m_doc->m_transformResults,
-                                &view->m_candidates}) {
+    for (const CObList* list :
+         {&m_doc->m_entities, &m_doc->m_curves, &m_doc->m_pointClouds, &m_doc->m_selection,
+          &m_doc->m_selection2, &m_doc->m_lastCreated, &m_doc->m_transformResults, &view->m_candidates}) {
         EXPECT_FALSE(In(*list, line));
         EXPECT_FALSE(In(*list, cloud));
         // Touch every element left: the sanitizer build catches a dangling one.
@@ -196,20 +196,70 @@ TEST_F(TobrinDocTest, AMemberOfTwoCompositesSurvivesTheDeletionOfOne) {
 }
 
 TEST_F(TobrinDocTest, ASurfaceThatOthersReferToIsNotDeleted) {
-    auto* referred = new CTestSurface(1);
-    auto* free = new CTestSurface(0);
-    m_doc->AddEntity(referred);
-    m_doc->AddEntity(free);
-    m_doc->DeleteEntity(referred);
-    EXPECT_TRUE(m_doc->Contains(referred));
-    EXPECT_TRUE(In(m_doc->m_surfaces, referred));
-    ASSERT_EQ(m_ui->Events().size(), 1u);
-    EXPECT_EQ(m_ui->Events()[0].text, "Surface Surface_T is cross referenced,\n it can not be deleted!");
-    EXPECT_EQ(m_ui->Events()[0].nType & MB_ICONMASK, MB_ICONWARNING);
-    m_doc->DeleteEntity(free);
-    EXPECT_FALSE(m_doc->Contains(free));
-    EXPECT_TRUE(m_doc->m_surfaces.GetCount() == 1);
-    referred->Release();
+    // Another curve lies on the plane: by the plane's own count, and by a count a stored file got
+    // wrong.
+    struct Case {
+        const char* what;
+        bool countKnowsIt;
+    };
+    const Case cases[] = {{"counted", true}, {"count lies", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_ui->Clear();
+        CPlane* plane = NewPlane();
+        m_doc->AddEntity(plane);
+        auto* onIt = new CLine(CPosition(0, 0, 0), CPosition(1, 1, 0));
+        onIt->SetSurfaceFlags(CCurve::ON_SURFACE);
+        onIt->SetSupportSurface(plane);
+        if (!c.countKnowsIt)
+            plane->Release();
+        m_doc->AddEntity(onIt);
+        m_doc->DeleteEntity(plane);
+        EXPECT_TRUE(m_doc->Contains(plane));
+        EXPECT_TRUE(In(m_doc->m_surfaces, plane));
+        ASSERT_EQ(m_ui->Events().size(), 1u);
+        EXPECT_EQ(m_ui->Events()[0].text,
+                  "Surface " + plane->GetName() + " is cross referenced,\n it can not be deleted!");
+        EXPECT_EQ(m_ui->Events()[0].nType & MB_ICONMASK, MB_ICONWARNING);
+        // Once the curve is gone the plane goes too.
+        m_doc->DeleteEntity(onIt);
+        if (!c.countKnowsIt)
+            plane->AddRef();
+        m_doc->DeleteEntity(plane);
+        EXPECT_FALSE(m_doc->Contains(plane));
+    }
+}
+
+TEST_F(TobrinDocTest, ASurfaceGoesWithItsTrimCurvesAndTheCurvesOnlyItReferences) {
+    CPlane* plane = NewPlane();
+    CPlane* other = NewPlane();
+    CCurve* trim = AddTrimCurve(plane, 0.1, 0.1, 0.9, 0.1);
+    auto* own = new CLine(CPosition(0, 0, 1), CPosition(1, 0, 1));
+    auto* shared = new CLine(CPosition(0, 1, 1), CPosition(1, 1, 1));
+    for (CPlane* p : {plane, other})
+        p->GetReferencedCurves().AddTail(shared), shared->AddRef();
+    plane->GetReferencedCurves().AddTail(own);
+    own->AddRef();
+    plane->GetReferencedCurves().AddTail(trim); // lies on a surface: not deleted as a referenced curve
+    for (CGeoEntity* e :
+         {static_cast<CGeoEntity*>(plane), static_cast<CGeoEntity*>(other), static_cast<CGeoEntity*>(trim),
+          static_cast<CGeoEntity*>(own), static_cast<CGeoEntity*>(shared)})
+        m_doc->AddEntity(e);
+    // Added surfaces get their natural boundary; curves that surfaces use stay out of the curve list.
+    EXPECT_EQ(plane->GetBoundaryCurves().GetCount(), 4);
+    EXPECT_TRUE(m_doc->m_curves.IsEmpty());
+    m_doc->m_selection.AddTail(trim);
+
+    m_doc->DeleteEntity(plane);
+    EXPECT_TRUE(m_ui->Events().empty());
+    EXPECT_FALSE(m_doc->Contains(plane));
+    EXPECT_FALSE(m_doc->Contains(trim));
+    EXPECT_FALSE(m_doc->Contains(own));
+    EXPECT_TRUE(m_doc->m_selection.IsEmpty());
+    ASSERT_TRUE(m_doc->Contains(shared));
+    EXPECT_EQ(shared->GetUseCount(), 1);
+    EXPECT_TRUE(m_doc->Contains(other));
+    EXPECT_EQ(m_doc->m_surfaces.GetCount(), 1);
 }
 
 TEST_F(TobrinDocTest, UndoCopiesTheSupportedKindsAndReportsTheOthers) {
@@ -233,7 +283,8 @@ TEST_F(TobrinDocTest, UndoCopiesTheSupportedKindsAndReportsTheOthers) {
             EXPECT_EQ(copy->GetLayer(), 5);
             EXPECT_TRUE(m_ui->Events().empty());
         } else {
-            EXPECT_EQ(m_ui->MessageTexts(), std::vector<CString>{"[Non-supported entity type in CopyToUndoList]"});
+            EXPECT_EQ(m_ui->MessageTexts(),
+                      std::vector<CString>{"[Non-supported entity type in CopyToUndoList]"});
         }
     }
     m_doc->DiscardUndoList();
@@ -281,16 +332,18 @@ TEST_F(TobrinDocTest, UndoDeletesWhatTheEditMadeAndGivesBackWhatItChanged) {
 }
 
 TEST_F(TobrinDocTest, SelectionsClearTheirFlagsAndUnselectTheLast) {
-    using Clear = void (CTobrinDoc::*)();
+    using Call = std::function<void(CTobrinDoc&)>;
     struct Case {
         const char* name;
         CObList CTobrinDoc::*selection;
-        Clear clear;
-        Clear unselectLast;
+        Call clear;
+        Call unselectLast;
     };
     const Case cases[] = {
-        {"first", &CTobrinDoc::m_selection, &CTobrinDoc::ClearSelection, &CTobrinDoc::UnselectLast},
-        {"second", &CTobrinDoc::m_selection2, &CTobrinDoc::ClearSelection2, &CTobrinDoc::UnselectLast2},
+        {"first", &CTobrinDoc::m_selection, [](CTobrinDoc& d) { d.ClearSelection(); },
+         [](CTobrinDoc& d) { d.UnselectLast(); }},
+        {"second", &CTobrinDoc::m_selection2, [](CTobrinDoc& d) { d.ClearSelection2(); },
+         [](CTobrinDoc& d) { d.UnselectLast2(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,17 +356,17 @@ TEST_F(TobrinDocTest, SelectionsClearTheirFlagsAndUnselectTheLast) {
             sel.AddTail(p);
             picked.push_back(p);
         }
-        (m_doc->*c.unselectLast)();
+        c.unselectLast(*m_doc);
         EXPECT_EQ(sel.GetCount(), 2);
         EXPECT_FALSE(picked[2]->IsSelected());
         EXPECT_TRUE(picked[1]->IsSelected());
-        (m_doc->*c.clear)();
+        c.clear(*m_doc);
         EXPECT_TRUE(sel.IsEmpty());
         for (CGeoEntity* p : picked)
             EXPECT_FALSE(p->IsSelected());
         // Empty selections stay as they are.
-        (m_doc->*c.clear)();
-        (m_doc->*c.unselectLast)();
+        c.clear(*m_doc);
+        c.unselectLast(*m_doc);
         EXPECT_TRUE(sel.IsEmpty());
     }
 }
@@ -338,9 +391,9 @@ TEST_F(TobrinDocTest, ClearingDeletesEverythingTheDocumentOwnsAndTheUserViewMenu
     ASSERT_EQ(views->GetMenuItemCount(), items + 1);
 
     m_doc->DeleteContents();
-    for (const CObList* list : {&m_doc->m_entities, &m_doc->m_pointClouds, &m_doc->m_curves, &m_doc->m_selection,
-                                &m_doc->m_undoList, &m_doc->m_markers, &m_doc->m_previewObjects,
-                                &GetActiveGraphicsView()->m_candidates})
+    for (const CObList* list : {&m_doc->m_entities, &m_doc->m_pointClouds, &m_doc->m_curves,
+                                &m_doc->m_selection, &m_doc->m_undoList, &m_doc->m_markers,
+                                &m_doc->m_previewObjects, &GetActiveGraphicsView()->m_candidates})
         EXPECT_TRUE(list->IsEmpty());
     EXPECT_EQ(m_doc->m_pMeasureCloud, nullptr);
     EXPECT_EQ(m_doc->m_pConstructPoints, nullptr);
@@ -352,9 +405,11 @@ TEST_F(TobrinDocTest, ClearingDeletesEverythingTheDocumentOwnsAndTheUserViewMenu
 }
 
 TEST_F(TobrinDocTest, RebuildingTheListsRaisesTheNextIdPastTheLoadedOnes) {
+    // The plane's natural boundary, built while the lists are rebuilt, takes four ids after the
+    // loaded ones.
     struct Case {
         int counter;
-        int expected;
+        int firstFree; // the first id past the loaded ones
     };
     const Case cases[] = {{57, 67}, {40, 67}, {80, 80}};
     for (const Case& c : cases) {
@@ -368,14 +423,17 @@ TEST_F(TobrinDocTest, RebuildingTheListsRaisesTheNextIdPastTheLoadedOnes) {
         member->AddRef();
         loaded.AddTail(member);
         loaded.AddTail(new CArc(CTransf(), 1.0, 0.0, 2.0));
-        loaded.AddTail(new CTestSurface);
+        CPlane* plane = NewPlane();
+        loaded.AddTail(plane);
         loaded.AddTail(new CDevCloud(2));
         NextEntityId = 57;
         loaded.AddTail(NewTypedEntity(ENT_VECTOR));
         m_doc->m_entities.AddTail(loaded);
         NextEntityId = c.counter;
         m_doc->RebuildTypeLists();
-        EXPECT_EQ(NextEntityId, c.expected);
+        EXPECT_EQ(NextEntityId, c.firstFree + 4);
+        ASSERT_EQ(plane->GetBoundaryCurves().GetCount(), 4);
+        EXPECT_EQ(static_cast<CEntity*>(plane->GetBoundaryCurves().GetHead())->GetId(), c.firstFree);
         EXPECT_EQ(m_doc->m_pointClouds.GetCount(), 1);
         EXPECT_EQ(m_doc->m_curves.GetCount(), 1); // the member stays out
         EXPECT_EQ(m_doc->m_surfaces.GetCount(), 1);
@@ -391,7 +449,7 @@ TEST_F(TobrinDocTest, EachNewDocumentReadsTheMeasurementCountsFromTheProfile) {
         int expected;
     };
     const Case cases[] = {
-        {"Line", "5", 5},     {"Circle", "0", 4},      {"Arc", "-3", 4},
+        {"Line", "5", 5},        {"Circle", "0", 4},      {"Arc", "-3", 4},
         {"Spline", nullptr, 50}, {"Ellipse", "seven", 6}, {"SetPlane", "9", 9},
     };
     for (const Case& c : cases)
