@@ -14,7 +14,8 @@
 #include "geometry/Line.h"
 
 #include <climits>
-#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 IMPLEMENT_SERIAL(CSurface, CGeoEntity, 1)
@@ -348,11 +349,12 @@ CPntCloud* CSurface::ToPointCloud(int nu, int nv, double offset, BOOL trimmed) {
         return nullptr;
     const std::vector<double> us = CloudParams(GetURange(), nu, openU);
     const std::vector<double> vs = CloudParams(GetVRange(), nv, openV);
-    ScopedIntMatrix mask(0, nu - 1, 0, nv - 1);
+    std::optional<ScopedIntMatrix> mask;
     if (trimmed) {
-        if (!mask)
+        mask.emplace(0, nu - 1, 0, nv - 1);
+        if (!*mask)
             return nullptr;
-        TrimMask(nu, nv, us.data(), vs.data(), mask);
+        TrimMask(nu, nv, us.data(), vs.data(), *mask);
     }
 
     auto* cloud = new CPntCloud(nu * nv, 0, 0);
@@ -360,7 +362,7 @@ CPntCloud* CSurface::ToPointCloud(int nu, int nv, double offset, BOOL trimmed) {
     int next = 0;
     for (int j = 0; j < nv; ++j)
         for (int i = 0; i < nu; ++i) {
-            if (trimmed && !mask[i][j])
+            if (trimmed && !(*mask)[i][j])
                 continue;
             CPosition p = PointAt(us[i], vs[j]);
             if (offset != 0.0)

@@ -33,7 +33,6 @@
 
 class CCurve;
 class CGraphicsDevice;
-class CLine;
 class CPntCloud;
 class CPolyMesh;
 
