@@ -98,6 +98,17 @@ BOOL CCmmControllerDriver::GetSaveLocked() {
 BOOL CCmmControllerDriver::GetScanAvailable() {
     return GetBoolProperty(DISPID_SCAN_AVAILABLE);
 }
+BOOL CCmmControllerDriver::QueryScanAvailable() {
+    QVariant v;
+    if (!IsAttached() || !TryInvokeHelper(DISPID_SCAN_AVAILABLE, true, {}, kUpdateTimeoutMs, &v))
+        return FALSE;
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool() ? TRUE : FALSE;
+    bool ok = false;
+    long long n = v.toLongLong(&ok);
+    return ok && n != 0 ? TRUE : FALSE;
+}
+
 CString CCmmControllerDriver::GetDataDirectory() {
     return CallString(DISPID_GET_DATA_DIRECTORY);
 }

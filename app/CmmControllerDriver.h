@@ -63,6 +63,11 @@ public:
     BOOL GetMeasureLocked();
     BOOL GetSaveLocked();
     BOOL GetScanAvailable();
+    // The scan-available property for the command-UI update, which runs on every idle pass: a
+    // controller that fails or is slow to answer leaves the scan commands disabled, without a message
+    // and without holding the idle pass longer than kUpdateTimeoutMs.
+    BOOL QueryScanAvailable();
+    static constexpr int kUpdateTimeoutMs = 1000;
     CString GetDataDirectory();
     CString GetHelpDirectory();
 

@@ -446,7 +446,7 @@ void CTobrinDoc::OnUpdatePlaneMeasurement(CCmdUI* pCmdUI) {
 
 void CTobrinDoc::OnUpdateScan(CCmdUI* pCmdUI) {
     // The controller is asked only while the measure lock is clear.
-    pCmdUI->Enable(!MeasureLocked() && theController.GetScanAvailable());
+    pCmdUI->Enable(!MeasureLocked() && theController.QueryScanAvailable());
 }
 
 void CTobrinDoc::OnUpdateSaveLocked(CCmdUI* pCmdUI) {

@@ -236,3 +236,23 @@ TEST_F(DataPortTest, WrongTypesChangeNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataPortTest, ScanAvailabilityForTheMenuNeverRaisesOrHangs) {
+    constexpr int kScanAvailable = 0x68030003;
+    controller->Answer(kScanAvailable, true);
+    EXPECT_TRUE(theController.QueryScanAvailable());
+    controller->Fail(kScanAvailable);
+    EXPECT_FALSE(theController.QueryScanAvailable());
+    SubstituteController silent("silent");
+    ASSERT_TRUE(silent.Connect());
+    silent.Silence(kScanAvailable);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(theController.QueryScanAvailable());
+    EXPECT_LT(t.elapsed(), 3 * CCmmControllerDriver::kUpdateTimeoutMs);
+    EXPECT_TRUE(m_ui->MessageTexts().empty());
+}
+
+} // namespace
