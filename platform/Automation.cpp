@@ -418,11 +418,32 @@ void COleDispatchDriver::ReleaseDispatch() {
 }
 
 QVariant COleDispatchDriver::InvokeHelper(int dispid, bool propertyGet, const QVariantList& args) {
-    if (!m_attached)
-        throw COleDispatchException("no dispatch interface attached");
+    std::string error;
+    QVariant result = Call(dispid, propertyGet, args, m_timeoutMs, &error);
+    if (!error.empty())
+        throw COleDispatchException(error);
+    return result;
+}
+
+bool COleDispatchDriver::TryInvokeHelper(int dispid, bool propertyGet, const QVariantList& args, int timeoutMs,
+                                         QVariant* result) {
+    std::string error;
+    QVariant value = Call(dispid, propertyGet, args, timeoutMs, &error);
+    if (!error.empty())
+        return false;
+    *result = value;
+    return true;
+}
+
+QVariant COleDispatchDriver::Call(int dispid, bool propertyGet, const QVariantList& args, int timeoutMs,
+                                  std::string* error) {
+    if (!m_attached) {
+        *error = "no dispatch interface attached";
+        return {};
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, kInterface, "Invoke");
     call.setArguments({QVariant(dispid), QVariant(propertyGet), QVariant(args)});
-    QDBusPendingCall pending = m_bus.asyncCall(call, m_timeoutMs);
+    QDBusPendingCall pending = m_bus.asyncCall(call, timeoutMs);
     if (!pending.isFinished()) {
         // Keep serving the bus (the peer may call us before it answers) but take no user input.
         QDBusPendingCallWatcher watcher(pending);
@@ -432,10 +453,14 @@ QVariant COleDispatchDriver::InvokeHelper(int dispid, bool propertyGet, const QV
             loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     QDBusMessage reply = pending.reply();
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        throw COleDispatchException((reply.errorName() + ": " + reply.errorMessage()).toStdString());
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        throw COleDispatchException("no reply from the dispatch interface");
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        *error = (reply.errorName() + ": " + reply.errorMessage()).toStdString();
+        return {};
+    }
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        *error = "no reply from the dispatch interface";
+        return {};
+    }
     const QVariantList out = reply.arguments();
     return out.isEmpty() ? QVariant() : Unwrap(out[0]);
 }

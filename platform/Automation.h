@@ -125,6 +125,9 @@ public:
     // Calls the peer; raises COleDispatchException when it fails, fails to answer within the
     // time-out, or is not attached (callers test IsAttached first).
     QVariant InvokeHelper(int dispid, bool propertyGet, const QVariantList& args);
+    // The same without raising: false (and *result untouched) when the call fails or takes longer
+    // than timeoutMs.  For callers that must not stop on a failing peer, such as command-UI updates.
+    bool TryInvokeHelper(int dispid, bool propertyGet, const QVariantList& args, int timeoutMs, QVariant* result);
     void SetTimeout(int ms) { m_timeoutMs = ms; }
 
     static constexpr const char* kInterface = "Tobrin.CmmController";
@@ -136,6 +139,9 @@ signals:
     void Detached();
 
 private:
+    // One call; an empty error means success.
+    QVariant Call(int dispid, bool propertyGet, const QVariantList& args, int timeoutMs, std::string* error);
+
     QDBusConnection m_bus{QString()};
     QString m_service, m_path;
     bool m_attached = false;

@@ -16,6 +16,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QWidget>
@@ -477,6 +478,13 @@ int AfxRunApplication(CWinApp* pApp, int argc, char** argv) {
     if (pApp->m_strAppName.IsEmpty()) {
         pApp->m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE);
         pApp->m_strProfileName = pApp->m_strAppName;
+    }
+    // The help file lies beside the program and is named after it, unless the program chose one.
+    if (pApp->m_strHelpFilePath.IsEmpty()) {
+        QFileInfo program(QCoreApplication::applicationFilePath());
+        if (!program.fileName().isEmpty())
+            pApp->m_strHelpFilePath =
+                FromQt(program.absoluteDir().filePath(program.completeBaseName() + QStringLiteral(".HLP")));
     }
     pApp->SetCommandLine(argc, argv);
     BOOL started = FALSE;

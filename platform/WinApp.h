@@ -95,7 +95,8 @@ public:
     // A null value removes the entry, a null entry the whole section.
     BOOL WriteProfileString(const char* lpszSection, const char* lpszEntry, const char* lpszValue);
 
-    // Help: the file is kept in m_strHelpFilePath; WinHelp remembers the command and context and opens
+    // Help: the file is kept in m_strHelpFilePath (AfxRunApplication starts it beside the program, named
+    // after it, with ".HLP"); WinHelp remembers the command and context and opens
     // the file with the desktop's opener when it exists ("Failed to launch help." otherwise).
     virtual void WinHelp(DWORD dwData, UINT nCmd = HELP_CONTEXT);
 

@@ -11,6 +11,7 @@
 #include "platform/WaitCursor.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -176,6 +177,10 @@ TEST(StartUp, InitInstanceThenTheLoopUntilTheQuitThenTheCleanUp) {
     EXPECT_EQ(app.m_nDocuments, 1); // File/New of the empty command line
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_EQ(app.GetOpenDocumentCount(), 0);
+    // The help file lies beside the program, named after it.
+    QFileInfo program(QCoreApplication::applicationFilePath());
+    EXPECT_EQ(app.m_strHelpFilePath,
+              (program.absolutePath() + "/" + program.completeBaseName() + ".HLP").toStdString());
 }
 
 TEST(StartUp, AFailedInitInstanceEndsWithoutTheLoop) {

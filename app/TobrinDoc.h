@@ -1,0 +1,272 @@
+#pragma once
+// CTobrinDoc: the document, one per open ".qvt" file.  It owns every entity through its master list
+// m_entities and keeps the per-category lists through which the views draw and pick them, the two
+// selections, the entities made by the last edit and the undo copies of those it changed, the pick
+// markers and preview objects, the projection plane, units, layers and colours, the user views and
+// per-view states, and the sub-modes of the interactive commands (CommandMode.h).
+//
+// Ownership: the master list owns its entities; the type lists, both selections, m_lastCreated,
+// m_transformResults and the entity pointers only refer to entities of the master list.  When an
+// entity really leaves the document every one of those references to it is dropped, so that none is
+// left dangling.  m_markers, m_previewObjects, m_undoList, m_pConstructPoints and m_pRecognized are
+// owned and are not entities of the document.
+//
+// The list operations, selections, undo and clearing live in TobrinDoc.cpp; the command handlers of
+// the command modes in TobrinDocCommands.cpp; storing and loading in TobrinDocStorage.cpp.
+
+#include "foundation/Matrix.h"
+#include "foundation/Position.h"
+#include "foundation/Transf.h"
+#include "foundation/Vector.h"
+#include "platform/Document.h"
+#include "platform/ObList.h"
+
+#include <vector>
+
+class CCmdUI;
+class CCurve;
+class CEntity;
+class CGeoEntity;
+class CMainFrame;
+class CPntCloud;
+class CSurface;
+
+// The point counts that complete a measured feature, program-wide, in their file order.
+enum AutoMeasureIndex : int { AM_LINE = 0, AM_CIRCLE, AM_ARC, AM_SPLINE, AM_ELLIPSE, AM_SETPLANE, AM_COUNT };
+extern int AutoMeasureCounts[AM_COUNT];
+// The counts when the profile has none: Line 3, Circle 4, Arc 4, Spline 50, Ellipse 6, SetPlane 4.
+extern const int kAutoMeasureDefaults[AM_COUNT];
+// Their keys in the profile section kAutoMeasureSection.
+extern const char* const kAutoMeasureKeys[AM_COUNT];
+constexpr const char* kAutoMeasureSection = "AutoMeasure";
+// Reads the six counts from the profile; a missing key, or a value below 1 (no measurement could
+// ever reach it), gives the default.
+void ReadAutoMeasureCounts();
+
+// A saved user view: its label and the view rotation.
+struct UserViewRecord {
+    CString m_strLabel;
+    CMatrix m_rotation;
+};
+
+// The states of the four view slots of a window pattern, as four arrays: rotations, screen offsets,
+// scales and symbol sizes.  A load fills them and the main frame gives them to the views.
+struct ViewStateRecords {
+    CMatrix m_rotation[4];
+    int m_offset[4][2] = {};
+    double m_dScale[4] = {1.0, 1.0, 1.0, 1.0};
+    double m_dSymbolSize[4] = {};
+};
+
+class CTobrinDoc : public CDocument {
+    DECLARE_DYNCREATE(CTobrinDoc)
+public:
+    static constexpr int kLayerCount = 100;
+    static constexpr int kMaxUserViews = 10;
+    static constexpr int kViewSlots = 4;
+
+    CTobrinDoc();
+    // DeleteContents, then the members go.
+    ~CTobrinDoc() override;
+
+    // Entity lists.  Adding gives the entity the palette colour and the layer, appends it to the
+    // master list and to its type list, and marks the document modified.
+    void AddEntityWithAttributes(CGeoEntity* pEntity, int nColorIndex, int nLayer);
+    void AddEntity(CGeoEntity* pEntity);
+    void AddEntities(const CObList& list);
+    // Removes and deletes an entity: composites and surfaces by their own branch, the rest by
+    // RemoveEntity.  Types the document keeps only in its master list stay (nothing happens).
+    void DeleteEntity(CGeoEntity* pEntity);
+    void RemoveEntity(CGeoEntity* pEntity);
+    // A composite and the member curves that belong to it alone; members shared with another
+    // composite only lose one use.
+    void DeleteCompositeCurve(CCurve* pComposite, const std::vector<CCurve*>& members);
+    // A surface with the curves that only it uses; refused with a warning while other entities
+    // still refer to it.
+    void DeleteSurface(CSurface* pSurface);
+    // Whether the entity is one of the document's (in the master list).
+    BOOL Contains(const CObject* pEntity) const;
+
+    // Undo.
+    void CopyToUndoList(CGeoEntity* pEntity);
+    void DiscardUndoList();
+    void OnUndo();
+
+    // Selections.
+    void ClearSelection();
+    void UnselectLast();
+    void ClearSelection2();
+    void UnselectLast2();
+
+    // Owned display objects of the pick steps.
+    void AddMarker(CObject* pMarker);
+    void ClearMarkers();
+    void AddPreviewObject(CObject* pObject);
+    void ClearPreviewObjects();
+
+    // Invalidates every view of the document (no erase); they redraw on their next paint.
+    void RedrawAllViews();
+
+    // Measurement: the finished measurement cloud becomes its feature (TobrinDocMeasure.cpp).
+    BOOL FinishMeasurement();
+    // Builds the feature of the kind (measure kinds 0..7) from the cloud, which is left as it is;
+    // compensate moves measured features by the tip value against the first approach vector.
+    BOOL BuildEntityFromPoints(CPntCloud* pCloud, int nKind, BOOL bCompensate);
+    BOOL HasVisiblePointClouds() const;
+    BOOL HasVisibleCurves() const;
+    BOOL HasVisibleSurfaces() const;
+    BOOL HasVisibleEntities() const;
+
+    // The framework's hooks.
+    void DeleteContents() override;
+    // After a load: the type lists again, the links between entities resolved, the next id raised
+    // past the loaded ones.
+    void RebuildTypeLists();
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(const char* lpszPathName) override;
+    void Serialize(CArchive& ar) override;
+
+    // File/Close: the application closes the active document.
+    void OnFileClose();
+
+    // Command handlers of the command modes (TobrinDocCommands.cpp).
+    void OnMeasurePoint();
+    void OnMeasureLine();
+    void OnMeasureCircle();
+    void OnMeasureArc();
+    void OnMeasureEllipse();
+    void OnMeasureSpline();
+    void OnPlaneMeasurement();
+    void OnPlaneOffset();
+    void OnShape();
+    void OnRectangularPattern();
+    void OnTrimExtendFirst();
+    void OnTrimExtendBoth();
+    void OnBreak();
+    void OnDivide();
+    void OnPosition();
+    void OnDelete();
+    void OnConstruct(UINT nID);
+    void OnConstructMidpointOfPoints();
+    void OnConstructEndpoint();
+    void OnConstructMidpointOfLine();
+    void OnConstructCenter();
+    void OnConstructIntersection();
+    void OnConstructPointsFromCloud();
+    void OnPointSource(UINT nID);
+    void OnPlaneFromTwoLines();
+    void OnPlaneFromLineAndPoint();
+    void OnPlaneFromThreePoints();
+    void OnPlaneFromCircle();
+    void OnPlaneFromEllipse();
+    void OnTransform(UINT nID);
+    void OnAttributes();
+    void OnDimension(UINT nID);
+    void OnSketch();
+    void OnSketch1();
+    void OnSketch2();
+    void OnSketch3();
+    void OnSketch4();
+    void OnSketch5();
+    void OnIntersect();
+
+    // Update handlers: enabling by the controller's locks and the projection plane, check marks by
+    // the sub-modes.
+    void OnUpdateMeasure(CCmdUI* pCmdUI);
+    void OnUpdatePlaneMeasurement(CCmdUI* pCmdUI);
+    void OnUpdateScan(CCmdUI* pCmdUI);
+    void OnUpdateSaveLocked(CCmdUI* pCmdUI);
+    void OnUpdateEditOp(CCmdUI* pCmdUI);
+    void OnUpdateConstructPointKind(CCmdUI* pCmdUI);
+    void OnUpdatePointSource(CCmdUI* pCmdUI);
+    void OnUpdatePlaneFromEntities(CCmdUI* pCmdUI);
+
+    // Members, in the order of the stored and documented layout.
+    int m_nFormatNumber = 1000;
+    int m_nFormatDate = 19980601;
+    CMainFrame* m_pMainFrame = nullptr;
+    CObList m_entities;
+    CObList m_pointClouds;
+    CObList m_curves;
+    CObList m_surfaces;
+    CObList m_vectors;
+    CObList m_transforms;
+    CObList m_refFrames;
+    CObList m_markers;
+    CObList m_lastCreated;
+    CObList m_undoList;
+    CObList m_previewObjects;
+    CGeoEntity* m_pExtensionLine = nullptr;
+    CObList m_transformResults;
+    CPntCloud* m_pTransformHelper = nullptr;
+    CObList m_selection;
+    CObList m_selection2;
+    int m_nTransformPhase = 0;
+    CPntCloud* m_pMeasureCloud = nullptr;
+    CVector m_firstApproach{0.0, 0.0, 0.0};
+    CPosition m_firstPoint;
+    int m_nPatternKind = 2;
+    int m_nMeasureKind = 8;
+    CGeoEntity* m_pLastBuilt = nullptr;
+    CPntCloud* m_pConstructPoints = nullptr;
+    double m_dFilletRadius = 6.35;
+    CPntCloud* m_pRecognized = nullptr;
+    int m_allowOverride[6] = {};
+    int m_nEditOp = 7;
+    int m_nDrawKind = 0;
+    int m_nDimensionKind = 0;
+    int m_nConstructKind = 7;
+    int m_nTransformKind = 4;
+    int m_nConstructPointKind = 6;
+    int m_nPlaneFromEntities = 5;
+    int m_nPointSource = 6;
+    int m_nTransformAction = 0;
+    int m_layerVisible[kLayerCount];
+    int m_nCurrentColour = 2;
+    int m_nCurrentLayer = 0;
+    int m_nDefaultColour = 2;
+    int m_nDefaultLayer = 0;
+    int m_nCloudPenWidth = 2;
+    int m_nCurvePenWidth = 1;
+    int m_nSurfacePenWidth = 1;
+    BOOL m_bPlaneSet = FALSE;
+    CTransf m_projectionPlane;
+    int m_bMetric = 1;
+    double m_dUnitFactor = 25.4;
+    int m_bQualify = 0;
+    int m_bConfirmPick = 1;
+    UserViewRecord m_userViews[kMaxUserViews];
+    int m_nUserViewCount = 0;
+    ViewStateRecords m_viewStates;
+    int m_nDisplayFlags = 0x11;
+
+private:
+    // Drops every reference the document keeps to an entity that leaves it (lists, selections,
+    // pointers, the views' pick candidates).
+    void ForgetEntity(const CGeoEntity* pEntity);
+    void RemoveFromMaster(const CGeoEntity* pEntity);
+    // The type list that takes entities of a type code; null for types kept in the master list only.
+    CObList* TypeListOf(int type);
+    // Whether a curve of the document other than the surface's trim curves lies on the surface.
+    BOOL HasForeignCurveOn(const CSurface* pSurface) const;
+    // Deletes a curve that a composite or surface being deleted used: alone (count 1) it goes,
+    // shared it loses one use.
+    void DeleteMemberCurve(CCurve* pCurve);
+    // The measure and scan families drop the cloud of an unfinished measurement.
+    void DropMeasureCloud();
+    void EnterMeasure(int nKind);
+    void EnterScan(int nKind);
+    void EnterEdit(int nOp, bool bPickCursor);
+    void SetConstructPointKind(int nKind);
+    void SetPlaneFromEntities(int nKind);
+    void EnterSketch(int nKind);
+    // Storing and loading the view states (TobrinDocStorage.cpp).
+    void StoreViewStates(CArchive& ar, int nStates);
+    void LoadViewStates(CArchive& ar, int nStates);
+    void RepairLoadedAttributes();
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// The document of the active MDI child of the main frame when it is a CTobrinDoc; else null.
+CTobrinDoc* GetActiveDoc();

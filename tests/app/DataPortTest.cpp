@@ -1,0 +1,258 @@
+// The controller link end to end on the private bus: the program's data port against the substitute
+// controller.  Settings and probe data, the working plane, points gathered and projected, points
+// refused without a plane, Terminate, two clients, controllers that die or never answer, bad calls.
+#include "AppFixture.h"
+
+#include "app/OleDataPort.h"
+#include "foundation/PntCloud.h"
+#include "platform/Message.h"
+#include "support/SubstituteController.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Dispatch ids the program calls.
+constexpr int kUnitSystem = 0x60030029;
+constexpr int kQualifyMode = 0x6003002B;
+constexpr int kMeasureLocked = 0x68030000;
+constexpr int kSaveLocked = 0x68030001;
+constexpr int kDataDirectory = 0x60030030;
+constexpr int kHelpDirectory = 0x60030031;
+
+class DataPortTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        if (!PrivateBus::Instance().IsRunning())
+            GTEST_SKIP() << "no dbus-daemon";
+        ASSERT_TRUE(Start());
+        doc = GetActiveDoc();
+        ASSERT_NE(doc, nullptr);
+        controller = std::make_unique<SubstituteController>("controller");
+        ASSERT_TRUE(controller->Connect());
+    }
+    void TearDown() override {
+        controller.reset();
+        AppTest::TearDown();
+    }
+    // Waits, serving events, until the condition holds or 3 s pass.
+    static bool WaitFor(const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+    CTobrinDoc* doc = nullptr;
+    std::unique_ptr<SubstituteController> controller;
+};
+
+TEST_F(DataPortTest, InitializeTipDatumAndSettings) {
+    EXPECT_TRUE(theController.IsAttached());
+    controller->SendTip("Tip7", 2.5);
+    EXPECT_EQ(m_app->m_strTipName, "Tip7");
+    EXPECT_EQ(m_app->m_dTipDiameter, 2.5);
+    controller->Port("SendDatumInfo", {QVariant::fromValue(QDBusVariant(QString("Datum_A")))});
+    EXPECT_EQ(m_app->m_strDatumName, "Datum_A");
+
+    controller->Answer(kUnitSystem, QString("inch"));
+    controller->Answer(kQualifyMode, QString("Qualify"));
+    controller->Answer(kMeasureLocked, false);
+    controller->Answer(kSaveLocked, false);
+    controller->Answer(kDataDirectory, QString("/data/parts"));
+    controller->Answer(kHelpDirectory, QString("/opt/cmm/help"));
+    ASSERT_EQ(controller->Port("SendCMMReady").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(doc->m_bMetric, 0);
+    EXPECT_EQ(doc->m_dUnitFactor, 1.0);
+    EXPECT_EQ(doc->m_bQualify, 1);
+    EXPECT_EQ(doc->m_dFilletRadius, 0.25);
+    EXPECT_FALSE(m_app->m_bMeasureLocked);
+    EXPECT_FALSE(m_app->m_bSaveLocked);
+    EXPECT_EQ(m_app->m_strDataDirectory, "/data/parts");
+    EXPECT_EQ(m_app->m_strHelpFilePath, "/opt/cmm/help\\Hovlanek.HLP");
+
+    // Anything but exactly INCH after upper-casing is metric; the locks follow the controller.
+    controller->Answer(kUnitSystem, QString("INCHES"));
+    controller->Answer(kSaveLocked, true);
+    controller->Port("SendCMMReady");
+    EXPECT_EQ(doc->m_bMetric, 1);
+    EXPECT_EQ(doc->m_dUnitFactor, 25.4);
+    EXPECT_EQ(doc->m_dFilletRadius, 6.35);
+    EXPECT_TRUE(m_app->m_bSaveLocked);
+}
+
+TEST_F(DataPortTest, WorkingPlaneSetsTheProjectionPlane) {
+    struct Case {
+        short kind;
+        int normalAxis;  // -1: unchanged
+    };
+    const Case cases[] = {{1, 0}, {2, 1}, {0, 2}, {3, -1}, {-1, -1}};
+    for (const Case& c : cases) {
+        CTransf before = doc->m_projectionPlane;
+        ASSERT_EQ(controller->WorkingPlane(c.kind).type(), QDBusMessage::ReplyMessage);
+        CVector n = doc->m_projectionPlane.GetMatrix().GetColumn(2);
+        if (c.normalAxis < 0) {
+            EXPECT_EQ(n.X(), before.GetMatrix().GetColumn(2).X());
+            continue;
+        }
+        EXPECT_TRUE(doc->m_bPlaneSet);
+        EXPECT_NEAR(n.Get(c.normalAxis), 1.0, 1e-12) << c.kind;
+        EXPECT_NEAR(doc->m_projectionPlane.GetTranslation().Length(), 0.0, 1e-12);
+    }
+}
+
+TEST_F(DataPortTest, PointsWithoutAPlaneAreRefused) {
+    controller->SendPoint(1, 2, 3);
+    DeliverPosted();
+    EXPECT_EQ(doc->m_pMeasureCloud, nullptr);
+    auto texts = m_ui->MessageTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "The projection plane is not set!\nMeasurement can not continue.");
+}
+
+TEST_F(DataPortTest, IdlePointsAreGatheredAndProjected) {
+    controller->WorkingPlane(0);
+    for (int i = 0; i < 5; ++i)
+        controller->SendPoint(i, i * i, 7.0 + i);
+    CPntCloud* cloud = doc->m_pMeasureCloud;
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_EQ(cloud->GetCount(), 5);
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+    EXPECT_NE(doc->m_pointClouds.Find(cloud), nullptr);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(cloud->GetPosition(i).Z(), 0.0);
+        EXPECT_EQ(cloud->GetPosition(i).Y(), double(i * i));
+    }
+    EXPECT_EQ(doc->m_firstPoint.Z(), 7.0);
+    // A new plane takes the whole cloud along.
+    controller->WorkingPlane(1);
+    controller->SendPoint(9, 8, 7);
+    for (int i = 0; i < cloud->GetCount(); ++i)
+        EXPECT_NEAR(cloud->GetPosition(i).X(), 0.0, 1e-12);
+}
+
+TEST(ProjectMeasuredCloud, OnePointAtATimeMatchesTheWholeCloud) {
+    CTransf plane(0.3, -0.2, 0.9, CVector(1, 2, 3));
+    CPntCloud incremental(0, 0, 0), whole(0, 0, 0);
+    for (int i = 0; i < 200; ++i) {
+        double x = std::sin(i) * 50, y = std::cos(i * 0.7) * 40, z = i * 0.1;
+        incremental.AddPoint(x, y, z, 1, 0);
+        ProjectMeasuredCloud(&incremental, plane);
+        whole.AddPoint(x, y, z, 1, 0);
+        whole.ProjectOntoPlane(plane);
+    }
+    for (int i = 0; i < 200; ++i) {
+        CVector d = incremental.GetPosition(i) - whole.GetPosition(i);
+        EXPECT_LT(d.Length(), 1e-9) << i;
+    }
+    EXPECT_TRUE(incremental.IsPlanar());
+}
+
+TEST_F(DataPortTest, PlaneMeasurementKeepsZAndAPointEndsAPickCommand) {
+    controller->WorkingPlane(0);
+    doc->OnPlaneMeasurement();
+    for (int i = 0; i < 3; ++i)
+        controller->SendPoint(i, 2 * i, 5.0 + i);
+    ASSERT_NE(doc->m_pMeasureCloud, nullptr);
+    EXPECT_EQ(doc->m_pMeasureCloud->GetPosition(2).Z(), 7.0);
+    // A point during a construct command ends it and is gathered as an idle point.
+    CommandMode = MODE_CONSTRUCT;
+    controller->SendPoint(1, 1, 1);
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+}
+
+TEST_F(DataPortTest, TerminateReleasesAndQuits) {
+    CPostWatcher posted;
+    ASSERT_EQ(controller->Port("Terminate").type(), QDBusMessage::ReplyMessage);
+    EXPECT_FALSE(theController.IsAttached());
+    EXPECT_FALSE(posted.Posted(WM_QUIT).empty());
+    // The quit ended the loops of this test program: one pass of the application's own loop lets the
+    // following tests run loops again.
+    QCoreApplication::removePostedEvents(AfxGetThreadMessageTarget());
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+TEST_F(DataPortTest, TwoClientsAtOnce) {
+    SubstituteController second("second");
+    ASSERT_TRUE(second.Connect());
+    EXPECT_NE(second.PortPath(), controller->PortPath());
+    controller->WorkingPlane(0);
+    controller->SendPoint(1, 0, 0);
+    second.SendPoint(2, 0, 0);
+    ASSERT_NE(doc->m_pMeasureCloud, nullptr);
+    EXPECT_EQ(doc->m_pMeasureCloud->GetCount(), 2);
+    // The driver calls back the client that called Initialize last.
+    EXPECT_EQ(theController.Service(), second.Bus().baseService());
+}
+
+TEST_F(DataPortTest, ControllerThatNeverAnswersTimesOut) {
+    controller->Silence(kUnitSystem);
+    theController.SetTimeout(300);
+    doc->m_bMetric = 1;
+    QDBusMessage r = controller->Port("SendCMMReady");
+    EXPECT_EQ(r.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(doc->m_bMetric, 1);
+    theController.SetTimeout(COleDispatchDriver::kDefaultTimeoutMs);
+}
+
+TEST_F(DataPortTest, ControllerThatDiesDetachesTheDriver) {
+    controller->Silence(kUnitSystem);
+    // The controller leaves the bus while the program waits for its answer.
+    QTimer::singleShot(100, [this] { controller.reset(); });
+    QDBusMessage m = QDBusMessage::createMethodCall("Tobrin.OleDataPort", controller->PortPath(),
+                                                    "Tobrin.OleDataPort", "SendCMMReady");
+    controller->Bus().asyncCall(m, 5000);
+    EXPECT_TRUE(WaitFor([] { return !theController.IsAttached(); }));
+    EXPECT_EQ(doc->m_bMetric, 1);
+}
+
+TEST_F(DataPortTest, WrongTypesChangeNothing) {
+    controller->WorkingPlane(0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* method;
+        QVariantList args;
+    };
+    const Case cases[] = {
+        {"SendMeasurementResult", {QString("1"), 2.0, 3.0, 0.0, 0.0, 1.0, false}},
+        {"SendMeasurementResult", {nan, 2.0, 3.0, 0.0, 0.0, 1.0, false}},
+        {"SendMeasurementResult", {1.0, 2.0, 3.0}},
+        {"SendTipInfo", {QVariant::fromValue(QDBusVariant(QStringList{"x"})), 1.0}},
+        {"SendTipInfo", {QVariant::fromValue(QDBusVariant(QString("T"))), nan}},
+        {"WorkingPlane", {1}},
+    };
+    for (const Case& c : cases) {
+        QDBusMessage r = controller->Port(c.method, c.args);
+        EXPECT_EQ(r.type(), QDBusMessage::ErrorMessage) << c.method;
+    }
+    EXPECT_EQ(doc->m_pMeasureCloud, nullptr);
+    EXPECT_EQ(m_app->m_strTipName, "Tip0");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DataPortTest, ScanAvailabilityForTheMenuNeverRaisesOrHangs) {
+    constexpr int kScanAvailable = 0x68030003;
+    controller->Answer(kScanAvailable, true);
+    EXPECT_TRUE(theController.QueryScanAvailable());
+    controller->Fail(kScanAvailable);
+    EXPECT_FALSE(theController.QueryScanAvailable());
+    SubstituteController silent("silent");
+    ASSERT_TRUE(silent.Connect());
+    silent.Silence(kScanAvailable);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(theController.QueryScanAvailable());
+    EXPECT_LT(t.elapsed(), 3 * CCmmControllerDriver::kUpdateTimeoutMs);
+    EXPECT_TRUE(m_ui->MessageTexts().empty());
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// Measured features end to end through the substitute controller: points, lines, circles with probe
+// compensation on either side, the plane offset, RETURN, and fits that fail and keep their cloud.
+#include "AppFixture.h"
+
+#include "foundation/PntCloud.h"
+#include "geometry/Arc.h"
+#include "geometry/Line.h"
+#include "geometry/PntCurve.h"
+#include "support/SubstituteController.h"
+#include "ui/GraphicsView.h"
+
+#include <cmath>
+
+namespace {
+
+class MeasurementTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        if (!PrivateBus::Instance().IsRunning())
+            GTEST_SKIP() << "no dbus-daemon";
+        ASSERT_TRUE(Start());
+        doc = GetActiveDoc();
+        ASSERT_NE(doc, nullptr);
+        controller = std::make_unique<SubstituteController>("controller");
+        ASSERT_TRUE(controller->Connect());
+        controller->WorkingPlane(0);
+    }
+    void TearDown() override {
+        controller.reset();
+        AppTest::TearDown();
+    }
+    // The curves of the document of one type code.
+    std::vector<CCurve*> Curves(int type) {
+        std::vector<CCurve*> out;
+        for (POSITION p = doc->m_curves.GetHeadPosition(); p;) {
+            auto* c = static_cast<CCurve*>(doc->m_curves.GetNext(p));
+            if (c->GetType() == type)
+                out.push_back(c);
+        }
+        return out;
+    }
+    // Sends n points of the circle about (cx, cy) with the given radius; every approach vector
+    // is (ax, ay, 0).
+    void SendCircle(double cx, double cy, double r, int n, double ax, double ay) {
+        for (int i = 0; i < n; ++i) {
+            double t = 2 * M_PI * i / n + 0.3;
+            controller->SendPoint(cx + r * std::cos(t), cy + r * std::sin(t), 0.0, ax, ay, 0.0);
+        }
+    }
+    CTobrinDoc* doc = nullptr;
+    std::unique_ptr<SubstituteController> controller;
+};
+
+TEST_F(MeasurementTest, CircleCompensatedTowardAndAwayFromTheCentre) {
+    struct Case {
+        double ax, ay;  // approach of the first point, which lies at angle 0.3
+        double radius;
+    };
+    const double c = std::cos(0.3), s = std::sin(0.3);
+    const Case cases[] = {
+        {-c, -s, 11.0},  // toward the centre
+        {c, s, 9.0},     // away from the centre
+    };
+    controller->SendTip("Tip1", 1.0);
+    for (const Case& k : cases) {
+        doc->OnMeasureCircle();
+        SendCircle(5, -3, 10, 4, k.ax, k.ay);
+        auto arcs = Curves(202);
+        ASSERT_FALSE(arcs.empty());
+        auto* arc = static_cast<CArc*>(arcs.back());
+        EXPECT_NEAR(arc->GetRadius(), k.radius, 1e-7);
+        EXPECT_NEAR(arc->GetPlacement().GetTranslation().X(), 5.0, 1e-7);
+        EXPECT_EQ(doc->m_pMeasureCloud, nullptr);
+        EXPECT_EQ(CommandMode, MODE_MEASURE);
+    }
+    EXPECT_EQ(doc->m_pointClouds.GetCount(), 0);
+}
+
+TEST_F(MeasurementTest, CompensatedRadiusThatIsNotPositiveFails) {
+    controller->SendTip("Tip1", 3.0);
+    doc->OnMeasureCircle();
+    const double c = std::cos(0.3), s = std::sin(0.3);
+    SendCircle(0, 0, 2.0, 4, c, s);  // from inside, radius 2 - 3 < 0
+    EXPECT_TRUE(Curves(202).empty());
+    ASSERT_FALSE(m_ui->MessageTexts().empty());
+    EXPECT_EQ(m_ui->MessageTexts().back(), "Invalid operation");
+    EXPECT_EQ(doc->m_pointClouds.GetCount(), 1);  // the cloud stays
+}
+
+TEST_F(MeasurementTest, LineReplacesItsCloudAndTheNextPointStartsAnother) {
+    doc->OnMeasureLine();
+    controller->SendPoint(0, 0, 0);
+    controller->SendPoint(5, 5, 0);
+    ASSERT_NE(doc->m_pMeasureCloud, nullptr);
+    controller->SendPoint(10, 10, 0);
+    auto lines = Curves(201);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(static_cast<CLine*>(lines[0])->GetRadius(), std::sqrt(200.0), 1e-9);
+    EXPECT_EQ(doc->m_pointClouds.GetCount(), 0);
+    EXPECT_EQ(doc->m_pLastBuilt, lines[0]);
+    controller->SendPoint(1, 2, 0);
+    ASSERT_NE(doc->m_pMeasureCloud, nullptr);
+    EXPECT_EQ(doc->m_pMeasureCloud->GetCount(), 1);
+    EXPECT_EQ(doc->m_nMeasureKind, 1);
+}
+
+TEST_F(MeasurementTest, LineIsMovedSidewaysInThePlaneAgainstTheApproach) {
+    controller->SendTip("Tip1", 0.5);
+    doc->OnMeasureLine();
+    for (int i = 0; i < 3; ++i)
+        controller->SendPoint(i * 10.0, 0, 0, 0, 1, 0);  // the probe on the +y side of the face
+    auto lines = Curves(201);
+    ASSERT_EQ(lines.size(), 1u);
+    const CVector& t = lines[0]->GetPlacement().GetTranslation();
+    EXPECT_NEAR(t.Y(), -0.5, 1e-9);
+    EXPECT_NEAR(t.Z(), 0.0, 1e-12);
+    EXPECT_NEAR(static_cast<CLine*>(lines[0])->GetRadius(), 20.0, 1e-9);
+}
+
+TEST_F(MeasurementTest, PointMeasurementAtTheFirstPoint) {
+    doc->OnMeasurePoint();
+    controller->SendPoint(3, 4, 9);
+    auto points = Curves(200);
+    ASSERT_EQ(points.size(), 1u);
+    CPosition p = static_cast<CPntCurve*>(points[0])->PointAt(0.0);
+    EXPECT_EQ(p.X(), 3.0);
+    EXPECT_EQ(p.Y(), 4.0);
+    EXPECT_EQ(p.Z(), 0.0);  // projected into the plane like every measured point
+}
+
+TEST_F(MeasurementTest, PlaneOffsetMovesThePlaneThroughTheCompensatedPoint) {
+    controller->SendTip("Tip1", 1.0);
+    doc->OnPlaneOffset();
+    // The probe's centre at z 12 above a face, the approach vector pointing from the face to it.
+    controller->SendPoint(4, 5, 12, 0, 0, 1);
+    EXPECT_NEAR(doc->m_projectionPlane.GetTranslation().Z(), 11.0, 1e-12);
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+    EXPECT_EQ(doc->m_pointClouds.GetCount(), 0);
+}
+
+TEST_F(MeasurementTest, LoweredCountNeedsReturn) {
+    doc->OnMeasureCircle();
+    SendCircle(0, 0, 10, 3, 0, 0);
+    ASSERT_NE(doc->m_pMeasureCloud, nullptr);
+    AutoMeasureCounts[AM_CIRCLE] = 2;  // below the points already collected
+    SendCircle(0, 0, 10, 1, 0, 0);
+    EXPECT_TRUE(Curves(202).empty());
+    CGraphicsView* view = GetActiveGraphicsView();
+    ASSERT_NE(view, nullptr);
+    view->OnReturnKey(0x0D, 1, 0);
+    EXPECT_EQ(Curves(202).size(), 1u);
+    // RETURN with too few points says so and goes on.
+    SendCircle(0, 0, 10, 1, 0, 0);
+    view->OnReturnKey(0x0D, 1, 0);
+    EXPECT_EQ(m_ui->MessageTexts().back(), "Insufficient number of measured points");
+    EXPECT_NE(doc->m_pMeasureCloud, nullptr);
+}
+
+TEST_F(MeasurementTest, FailingFitKeepsTheCloud) {
+    doc->OnMeasureCircle();
+    for (int i = 0; i < 4; ++i)
+        controller->SendPoint(i, i, 0);  // collinear: no circle
+    EXPECT_TRUE(Curves(202).empty());
+    EXPECT_EQ(m_ui->MessageTexts().back(), "Invalid operation");
+    EXPECT_EQ(doc->m_pointClouds.GetCount(), 1);
+    EXPECT_EQ(doc->m_pMeasureCloud, nullptr);
+}
+
+TEST_F(MeasurementTest, CompensationWithoutAnApproachFails) {
+    controller->SendTip("Tip1", 1.0);
+    doc->OnMeasureCircle();
+    SendCircle(0, 0, 10, 4, 0, 0);
+    EXPECT_TRUE(Curves(202).empty());
+    EXPECT_EQ(m_ui->MessageTexts().back(), "Invalid operation");
+}
+
+} // namespace
