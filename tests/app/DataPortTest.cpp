@@ -1,12 +1,11 @@
 // The controller link end to end on the private bus: the program's data port against the substitute
 // controller.  Settings and probe data, the working plane, points gathered and projected, points
 // refused without a plane, Terminate, two clients, controllers that die or never answer, bad calls.
-#include "AppFixture.h"
+#include "ControllerFixture.h"
 
 #include "app/OleDataPort.h"
 #include "foundation/PntCloud.h"
 #include "platform/Message.h"
-#include "support/SubstituteController.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -24,33 +23,7 @@ constexpr int kSaveLocked = 0x68030001;
 constexpr int kDataDirectory = 0x60030030;
 constexpr int kHelpDirectory = 0x60030031;
 
-class DataPortTest : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        if (!PrivateBus::Instance().IsRunning())
-            GTEST_SKIP() << "no dbus-daemon";
-        ASSERT_TRUE(Start());
-        doc = GetActiveDoc();
-        ASSERT_NE(doc, nullptr);
-        controller = std::make_unique<SubstituteController>("controller");
-        ASSERT_TRUE(controller->Connect());
-    }
-    void TearDown() override {
-        controller.reset();
-        AppTest::TearDown();
-    }
-    // Waits, serving events, until the condition holds or 3 s pass.
-    static bool WaitFor(const std::function<bool()>& done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 3000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
-    CTobrinDoc* doc = nullptr;
-    std::unique_ptr<SubstituteController> controller;
-};
+using DataPortTest = ControllerTest;
 
 TEST_F(DataPortTest, InitializeTipDatumAndSettings) {
     EXPECT_TRUE(theController.IsAttached());

@@ -1,34 +1,23 @@
 // Measured features end to end through the substitute controller: points, lines, circles with probe
 // compensation on either side, the plane offset, RETURN, and fits that fail and keep their cloud.
-#include "AppFixture.h"
+#include "ControllerFixture.h"
 
 #include "foundation/PntCloud.h"
 #include "geometry/Arc.h"
 #include "geometry/Line.h"
 #include "geometry/PntCurve.h"
-#include "support/SubstituteController.h"
 #include "ui/GraphicsView.h"
 
 #include <cmath>
 
 namespace {
 
-class MeasurementTest : public AppTest {
+class MeasurementTest : public ControllerTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        if (!PrivateBus::Instance().IsRunning())
-            GTEST_SKIP() << "no dbus-daemon";
-        ASSERT_TRUE(Start());
-        doc = GetActiveDoc();
-        ASSERT_NE(doc, nullptr);
-        controller = std::make_unique<SubstituteController>("controller");
-        ASSERT_TRUE(controller->Connect());
-        controller->WorkingPlane(0);
-    }
-    void TearDown() override {
-        controller.reset();
-        AppTest::TearDown();
+        ControllerTest::SetUp();
+        if (!IsSkipped() && controller)
+            controller->WorkingPlane(0);
     }
     // The curves of the document of one type code.
     std::vector<CCurve*> Curves(int type) {
@@ -48,8 +37,6 @@ protected:
             controller->SendPoint(cx + r * std::cos(t), cy + r * std::sin(t), 0.0, ax, ay, 0.0);
         }
     }
-    CTobrinDoc* doc = nullptr;
-    std::unique_ptr<SubstituteController> controller;
 };
 
 TEST_F(MeasurementTest, CircleCompensatedTowardAndAwayFromTheCentre) {

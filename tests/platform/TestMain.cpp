@@ -1,6 +1,8 @@
 // The main of the platform tests: the user's settings, files and display stay untouched.  Before
 // anything reads them, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR point into a temporary
 // folder and Qt draws offscreen; one QApplication serves every test.
+#include "support/ScratchEnvironment.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -13,18 +15,9 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    std::string pattern = (fs::temp_directory_path() / "varlix-platform-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
+    const fs::path scratch = MakeScratchEnvironment("varlix-platform");
+    if (scratch.empty())
         return 2;
-    const fs::path scratch = pattern;
-    for (const char* name : {"config", "data", "run"})
-        fs::create_directories(scratch / name);
-    fs::permissions(scratch / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (scratch / "run").c_str(), 1);
-    setenv("VARLIX_TEST_SCRATCH", scratch.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     int rc;
     {

@@ -1,0 +1,41 @@
+#pragma once
+// The program with a substitute controller attached on the private bus: a started application with
+// its first document active, and a controller that has created its data port and called Initialize.
+
+#include "AppFixture.h"
+
+#include "support/SubstituteController.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+
+class ControllerTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        if (!PrivateBus::Instance().IsRunning())
+            GTEST_SKIP() << "no dbus-daemon";
+        ASSERT_TRUE(Start());
+        doc = GetActiveDoc();
+        ASSERT_NE(doc, nullptr);
+        controller = std::make_unique<SubstituteController>("controller");
+        ASSERT_TRUE(controller->Connect());
+    }
+    void TearDown() override {
+        controller.reset();
+        AppTest::TearDown();
+    }
+    // Waits, serving events, until the condition holds or 3 s pass.
+    static bool WaitFor(const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+
+    CTobrinDoc* doc = nullptr;
+    std::unique_ptr<SubstituteController> controller;
+};
