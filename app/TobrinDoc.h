@@ -31,6 +31,13 @@ class CMainFrame;
 class CPntCloud;
 class CSurface;
 
+// The span counts the segment-count dialog offers for a measured spline of pointCount points:
+// the largest, the smallest and the step between them.
+struct SplineSpanRange {
+    int maximum, minimum, step;
+};
+SplineSpanRange SplineSpanRangeFor(int pointCount);
+
 // The point counts that complete a measured feature, program-wide, in their file order.
 enum AutoMeasureIndex : int { AM_LINE = 0, AM_CIRCLE, AM_ARC, AM_SPLINE, AM_ELLIPSE, AM_SETPLANE, AM_COUNT };
 extern int AutoMeasureCounts[AM_COUNT];

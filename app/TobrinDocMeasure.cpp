@@ -40,6 +40,19 @@ bool IsFinite(const CVector& v) { return std::isfinite(v.X()) && std::isfinite(v
 
 } // namespace
 
+SplineSpanRange SplineSpanRangeFor(int pointCount) {
+    // Three points more than spans are needed at the least; long clouds offer every second count
+    // up to 20, middling ones up to about half of what they could carry.
+    const int s = pointCount - 3;
+    if (s > 28)
+        return {20, 2, 2};
+    if (s >= 13) {
+        const int m = (s - 12) / 2 + 12;
+        return m > 12 ? SplineSpanRange{m - m % 2, 2, 2} : SplineSpanRange{12, 1, 1};
+    }
+    return {s, 1, 1};
+}
+
 BOOL CTobrinDoc::FinishMeasurement() {
     CPntCloud* cloud = m_pMeasureCloud;
     m_pMeasureCloud = nullptr;

@@ -163,3 +163,23 @@ TEST_F(MeasurementTest, CompensationWithoutAnApproachFails) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SplineSpans, RangeOfferedByPointCount) {
+    struct Case {
+        int points, maximum, minimum, step;
+    };
+    const Case cases[] = {
+        {50, 20, 2, 2}, {32, 20, 2, 2}, {31, 20, 2, 2}, {30, 18, 2, 2}, {18, 12, 2, 2},
+        {16, 12, 1, 1}, {15, 12, 1, 1}, {10, 7, 1, 1},  {5, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SplineSpanRange r = SplineSpanRangeFor(c.points);
+        EXPECT_EQ(r.maximum, c.maximum) << c.points;
+        EXPECT_EQ(r.minimum, c.minimum) << c.points;
+        EXPECT_EQ(r.step, c.step) << c.points;
+    }
+}
+
+} // namespace
