@@ -254,6 +254,22 @@ bool CAutomationServer::HandleMessage(const QDBusMessage& msg) {
     if (msg.type() != QDBusMessage::MethodCallMessage)
         return false;
     const QString path = msg.path();
+    if (msg.interface() == QLatin1String("org.freedesktop.DBus.Introspectable") &&
+        msg.member() == QLatin1String("Introspect")) {
+        // Clients that marshal by the introspected signatures (most bindings) need this answer.
+        QString xml = "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\" "
+                      "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>"
+                      "<interface name=\"org.freedesktop.DBus.Introspectable\"><method name=\"Introspect\">"
+                      "<arg name=\"xml_data\" type=\"s\" direction=\"out\"/></method></interface>";
+        if (path == m_factoryPath || m_objects.count(path.mid(m_factoryPath.size() + 1).toInt()))
+            xml += Introspect(path);
+        if (path == m_factoryPath)
+            for (const auto& [id, inst] : m_objects)
+                xml += QString("<node name=\"%1\"/>").arg(id);
+        xml += "</node>";
+        m_bus.send(msg.createReply(xml));
+        return true;
+    }
     if (path == m_factoryPath) {
         HandleFactory(msg);
         return true;

@@ -188,6 +188,17 @@ TEST_F(AutomationTest, ArgumentsAreCheckedBeforeAMethodRuns) {
     EXPECT_EQ(tip, 3.0);
 }
 
+TEST_F(AutomationTest, ObjectsIntrospectTheirMethods) {
+    QString path = CreateInstance(client);
+    QDBusMessage m = QDBusMessage::createMethodCall(kName, path, "org.freedesktop.DBus.Introspectable", "Introspect");
+    QDBusMessage r = CallAndWait(client, m);
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage);
+    const QString xml = r.arguments()[0].toString();
+    EXPECT_TRUE(xml.contains("<method name=\"SendTipInfo\"><arg type=\"v\" direction=\"in\"/>"
+                             "<arg type=\"d\" direction=\"in\"/></method>"));
+    EXPECT_TRUE(xml.contains("<method name=\"Invoke\">"));
+}
+
 TEST_F(AutomationTest, ReplyFirstMethodAnswersBeforeItsDialogCloses) {
     QString path = CreateInstance(client);
     QElapsedTimer t;
