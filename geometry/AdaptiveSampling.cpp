@@ -8,6 +8,7 @@
 #include "geometry/AdaptiveSampling.h"
 
 #include "geometry/Curve.h"
+#include "geometry/NurbsCurve.h"
 #include "geometry/Surface.h"
 #include "platform/Random.h"
 
@@ -261,10 +262,16 @@ void EvaluateSurfaceSample(const CSurface& surface, CSamplePoint& sample) {
 CurveSampleList SampleCurve(CCurve& curve, double tolerance) {
     const double tol = CurveTolerance(curve, tolerance);
     SeedRandomFromClock();
-    // NURBS curves (ENT_NURBSCURVE) sample through the break parameters their class collects, when
-    // there are any (SampleBreaks); composite curves (ENT_CMPSCURVE) member by member with their
-    // members and breaks (SampleMembers).  They join here with those classes; every other curve,
-    // and a NURBS curve without breaks, is sampled over its range.
+    // NURBS curves sample through the break parameters their class collects, when there are any;
+    // composite curves (ENT_CMPSCURVE) member by member with their members and breaks
+    // (SampleMembers), which join here with that class.  Every other curve, and a NURBS curve
+    // without breaks, is sampled over its range.
+    if (curve.GetType() == ENT_NURBSCURVE) {
+        CSortedList breaks;
+        static_cast<const CNurbsCurve&>(curve).CollectBreakParams(breaks);
+        if (!breaks.IsEmpty())
+            return SampleBreaks(curve, breaks, tol);
+    }
     return SamplePlain(curve, tol);
 }
 
