@@ -119,6 +119,10 @@ public:
     // Builds the feature of the kind (measure kinds 0..7) from the cloud, which is left as it is;
     // compensate moves measured features by the tip value against the first approach vector.
     BOOL BuildEntityFromPoints(CPntCloud* pCloud, int nKind, BOOL bCompensate);
+    // The spline kind: the span-count dialog builds the spline, compensation fits it again through
+    // points moved sideways by the tip value.
+    BOOL BuildMeasuredSpline(CPntCloud* pCloud, bool bCompensate, bool bApproachOk, const CVector& approach,
+                             double dTip);
     BOOL HasVisiblePointClouds() const;
     BOOL HasVisibleCurves() const;
     BOOL HasVisibleSurfaces() const;

@@ -1,23 +1,29 @@
 // Measurement collection ends here: a finished measurement cloud becomes a point, a fitted line,
-// circle or arc, or moves the projection plane, with probe compensation by the tip value against the
-// approach vector of the cloud's first point.  The ellipse, spline and plane fits arrive with their
-// own code; until then those kinds fail like any failing fit and keep their cloud.
+// circle, arc, ellipse or spline, or sets or moves the projection plane, with probe compensation by the
+// tip value against the approach vector of the cloud's first point.
 #include "app/TobrinDoc.h"
 
 #include "algorithms/CircleFit.h"
+#include "algorithms/EllipseFit.h"
 #include "algorithms/Frames.h"
 #include "algorithms/LineFit.h"
+#include "algorithms/PlaneFit.h"
+#include "algorithms/SplineFit.h"
 #include "app/CommandMode.h"
 #include "app/TobrinApp.h"
 #include "foundation/DevCloud.h"
 #include "foundation/PntCloud.h"
 #include "geometry/Arc.h"
+#include "geometry/Ellipse.h"
 #include "geometry/Line.h"
+#include "geometry/NurbsCurve.h"
+#include "geometry/Plane.h"
 #include "geometry/PntCurve.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 #include "ui/GraphicsView.h"
 #include "ui/MainFrame.h"
+#include "ui/SegmentCountDlg.h"
 
 #include <cmath>
 #include <memory>
@@ -160,11 +166,103 @@ BOOL CTobrinDoc::BuildEntityFromPoints(CPntCloud* cloud, int kind, BOOL compensa
         m_projectionPlane *= CTransf::Translation(d * CUnitVector(normal));
         return TRUE;
     }
-    case 4:  // ellipse, spline and projection plane by measurement need their fits
-    case 5:
-    case 6:
-        return FALSE;
+    case 4: {  // ellipse
+        auto ellipse = std::make_unique<CEllipse>();
+        CDevCloud deviations;
+        int status;
+        if (compensate && needsApproach) {
+            if (!approachOk)
+                return FALSE;
+            // Which side the probe was on follows from a first fit of the points themselves.
+            CEllipse first;
+            CDevCloud firstDeviations;
+            if (FitEllipseToCloud(cloud, &first, &firstDeviations, 0.0, 1) != 0)
+                return FALSE;
+            const CVector& c = first.GetPlacement().GetTranslation();
+            const int side = CVector::DotProduct(firstPoint - CPosition(c.X(), c.Y(), c.Z()), approach) >= 0 ? 1 : 0;
+            status = FitEllipseToCloud(cloud, ellipse.get(), &deviations, tip, side);
+        } else {
+            status = FitEllipseToCloud(cloud, ellipse.get(), &deviations, 0.0, 1);
+        }
+        if (status != 0)
+            return FALSE;
+        ellipse->SetChordTolerance(DisplayTolerance());
+        CEllipse* built = ellipse.release();
+        AddEntity(built);
+        m_pLastBuilt = built;
+        return TRUE;
+    }
+    case 5:  // spline
+        return BuildMeasuredSpline(cloud, compensate && needsApproach, approachOk, approach, tip);
+    case 6: {  // projection plane by measurement, always compensated
+        CPlane plane;
+        if (FitPlaneToCloud(cloud, &plane) != 0 || !plane.IsValid())
+            return FALSE;
+        if (needsApproach) {
+            if (!approachOk)
+                return FALSE;
+            CVector n = plane.GetPlacement().GetMatrix().GetColumn(2);
+            if (CVector::DotProduct(n, approach) > 0)
+                n = -n;
+            plane.Transform(CTransf::Translation(tip * CUnitVector(n)));
+        }
+        m_projectionPlane = plane.GetPlacement();
+        m_bPlaneSet = TRUE;
+        return TRUE;
+    }
     default:
         return TRUE;
     }
+}
+
+BOOL CTobrinDoc::BuildMeasuredSpline(CPntCloud* cloud, bool compensate, bool approachOk, const CVector& approach,
+                                     double tip) {
+    const SplineSpanRange range = SplineSpanRangeFor(cloud->GetCount());
+    CSegmentCountDlg dlg;
+    dlg.m_nHigh = range.maximum;
+    dlg.m_nLow = range.minimum;
+    dlg.m_nStep = range.step;
+    dlg.m_pCloud = cloud;
+    if (dlg.DoModal() != IDOK || !dlg.m_pPreview)
+        return FALSE;  // a preview the dialog added stays in the document
+    CNurbsCurve* spline = dlg.m_pPreview;
+    m_pLastBuilt = spline;
+    if (!compensate)
+        return TRUE;
+    if (!approachOk)
+        return FALSE;
+    // The offset side is decided once, at the start of the curve.
+    const CTransf& frame = spline->GetPlacement();
+    const CInterval range01 = spline->GetParamRange();
+    auto inPlaneNormal = [&](double t) {
+        const CVector d = VectorToFrame(frame, spline->Derivative(t));
+        return VectorFromFrame(frame, CVector(d.Y(), -d.X(), d.Z()));
+    };
+    const double offset = CVector::DotProduct(inPlaneNormal(range01.lo), approach) < 0 ? tip : -tip;
+    const int spans = dlg.m_nCount;
+    const int k = 3 * spans + 9;
+    CPntCloud shifted(k, 0, 0);
+    for (int i = 0; i < k; ++i) {
+        const double t = range01.lo + (range01.hi - range01.lo) * i / (k - 1);
+        const CVector n = inPlaneNormal(t);
+        if (!(n.Length() > 0.0))
+            return FALSE;
+        const CPosition p = spline->PointAt(t) + offset * CUnitVector(n);
+        shifted.AddPoint(p.X(), p.Y(), p.Z(), 1, 0);
+    }
+    shifted.ProjectOntoPlane(m_projectionPlane);
+    DeleteEntity(spline);
+    m_pLastBuilt = nullptr;
+    int status = 0;
+    CNurbsCurve* moved = fit_nurbs_curve(&shifted, 3, spans, 0, nullptr, &status);
+    if (!moved || status != 0) {
+        delete moved;
+        return FALSE;
+    }
+    moved->SetPlanarState(0);
+    moved->SetChordTolerance(DisplayTolerance());
+    AddEntity(moved);
+    m_pLastBuilt = moved;
+    RedrawAllViews();
+    return TRUE;
 }

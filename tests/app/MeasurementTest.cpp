@@ -4,9 +4,14 @@
 
 #include "foundation/PntCloud.h"
 #include "geometry/Arc.h"
+#include "geometry/Ellipse.h"
+#include "geometry/NurbsCurve.h"
 #include "geometry/Line.h"
 #include "geometry/PntCurve.h"
 #include "ui/GraphicsView.h"
+#include "ui/SegmentCountDlg.h"
+
+#include <QSlider>
 
 #include <cmath>
 
@@ -180,6 +185,105 @@ TEST(SplineSpans, RangeOfferedByPointCount) {
         EXPECT_EQ(r.minimum, c.minimum) << c.points;
         EXPECT_EQ(r.step, c.step) << c.points;
     }
+}
+
+} // namespace
+
+
+namespace {
+
+// Points of the ellipse with semi-axes a, b about (cx, cy), pushed outward along the normal by
+// `offset`; the approach vector of each is that normal (from the face toward the probe's centre).
+void SendEllipse(SubstituteController& c, double cx, double cy, double a, double b, double offset, int n) {
+    for (int i = 0; i < n; ++i) {
+        double t = 2 * M_PI * i / n + 0.2;
+        double nx = b * std::cos(t), ny = a * std::sin(t), len = std::hypot(nx, ny);
+        nx /= len;
+        ny /= len;
+        c.SendPoint(cx + a * std::cos(t) + offset * nx, cy + b * std::sin(t) + offset * ny, 0.0, nx, ny, 0.0);
+    }
+}
+
+TEST_F(MeasurementTest, EllipseMeasuredWithAndWithoutAProbe) {
+    struct Case {
+        double tip;
+    };
+    for (const Case& k : {Case{0.0}, Case{1.0}}) {
+        controller->SendTip("Tip1", k.tip);
+        doc->OnMeasureEllipse();
+        SendEllipse(*controller, 3, -2, 20, 10, k.tip, AutoMeasureCounts[AM_ELLIPSE]);
+        auto ellipses = Curves(203);
+        ASSERT_FALSE(ellipses.empty()) << k.tip;
+        auto* e = static_cast<CEllipse*>(ellipses.back());
+        EXPECT_NEAR(e->GetRadius(), 20.0, 1e-4) << k.tip;
+        EXPECT_NEAR(e->GetMinorRadius(), 10.0, 1e-4) << k.tip;
+        EXPECT_NEAR(e->GetPlacement().GetTranslation().X(), 3.0, 1e-4);
+    }
+    EXPECT_EQ(doc->m_pointClouds.GetCount(), 0);
+}
+
+TEST_F(MeasurementTest, SplineMeasurementThroughTheSegmentCountDialog) {
+    int offered = 0, sliderMax = 0;
+    m_ui->AnswerDialog([&](CDialog& d) {
+        auto& dlg = static_cast<CSegmentCountDlg&>(d);
+        offered = dlg.m_nCount;
+        sliderMax = dlg.Slider()->maximum();
+        dlg.OnThumbPosition(sliderMax);  // the thumb released at the right end
+        d.ClickButton(IDOK);
+    });
+    doc->OnMeasureSpline();
+    for (int i = 0; i < AutoMeasureCounts[AM_SPLINE]; ++i)
+        controller->SendPoint(i, std::sin(i * 0.2) * 5, 0);
+    EXPECT_EQ(offered, 10);
+    EXPECT_EQ(sliderMax, 10);
+    auto splines = Curves(206);
+    ASSERT_EQ(splines.size(), 1u);  // the earlier preview was replaced
+    EXPECT_EQ(doc->m_pLastBuilt, splines[0]);
+    EXPECT_EQ(doc->m_pointClouds.GetCount(), 0);
+    EXPECT_EQ(m_ui->UnscriptedCount(), 0);
+}
+
+TEST_F(MeasurementTest, FewSplinePointsBuildWithoutAChoice) {
+    AutoMeasureCounts[AM_SPLINE] = 5;
+    doc->OnMeasureSpline();
+    for (int i = 0; i < 5; ++i)
+        controller->SendPoint(i, i * i * 0.1, 0);
+    EXPECT_EQ(Curves(206).size(), 1u);
+    EXPECT_EQ(m_ui->UnscriptedCount(), 0);
+}
+
+TEST_F(MeasurementTest, SplineDialogCancelledKeepsTheCloud) {
+    m_ui->AnswerDialogCancel();
+    doc->OnMeasureSpline();
+    for (int i = 0; i < AutoMeasureCounts[AM_SPLINE]; ++i)
+        controller->SendPoint(i, std::cos(i * 0.3), 0);
+    EXPECT_EQ(m_ui->MessageTexts().back(), "Invalid operation");
+    EXPECT_EQ(doc->m_pointClouds.GetCount(), 1);
+}
+
+TEST_F(MeasurementTest, PlaneMeasurementSetsTheProjectionPlane) {
+    controller->SendTip("Tip1", 1.0);
+    doc->OnPlaneMeasurement();
+    // The face z = 5, probed from above: the probe's centres at z 6, approach +z.
+    const double pts[4][2] = {{0, 0}, {10, 0}, {10, 8}, {0, 8}};
+    for (const auto& p : pts)
+        controller->SendPoint(p[0], p[1], 6.0, 0, 0, 1);
+    EXPECT_TRUE(doc->m_bPlaneSet);
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+    const CVector n = doc->m_projectionPlane.GetMatrix().GetColumn(2);
+    EXPECT_NEAR(std::fabs(n.Z()), 1.0, 1e-12);
+    EXPECT_NEAR(doc->m_projectionPlane.GetTranslation().Z(), 5.0, 1e-9);
+    EXPECT_EQ(doc->m_pointClouds.GetCount(), 0);
+}
+
+TEST_F(MeasurementTest, CollinearPlanePointsSetNoPlane) {
+    const CTransf before = doc->m_projectionPlane;
+    doc->OnPlaneMeasurement();
+    for (int i = 0; i < AutoMeasureCounts[AM_SETPLANE]; ++i)
+        controller->SendPoint(i, 2 * i, 3 * i);
+    EXPECT_EQ(m_ui->MessageTexts().back(), "Invalid operation");
+    EXPECT_EQ(doc->m_projectionPlane.GetTranslation().X(), before.GetTranslation().X());
+    EXPECT_EQ(doc->m_projectionPlane.GetMatrix().GetColumn(2).Z(), before.GetMatrix().GetColumn(2).Z());
 }
 
 } // namespace
