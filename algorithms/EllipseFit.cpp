@@ -69,7 +69,9 @@ bool solve_conic(int n, const RealVector& x, const RealVector& y, int which, con
         return false;
     svd_backsubst(u, w, v, n, 5, rhs, sol);
     const double p = sol[1], q = sol[2];
-    conic = which == 0 ? Conic{1.0, p, q, 0, 0, 0} : which == 1 ? Conic{p, 1.0, q, 0, 0, 0} : Conic{p, q, 1.0, 0, 0, 0};
+    conic = which == 0   ? Conic{1.0, p, q, 0, 0, 0}
+            : which == 1 ? Conic{p, 1.0, q, 0, 0, 0}
+                         : Conic{p, q, 1.0, 0, 0, 0};
     conic.D = sol[3];
     conic.E = sol[4];
     conic.F = sol[5];
@@ -226,7 +228,7 @@ int fit_ellipse_xy(int n, const RealVector& x, const RealVector& y, double probe
         return kFitNoConvergence;
 
     double th = std::fabs(k.A - k.C) >= kEqualDiagonal ? 0.5 * std::atan2(k.B, k.A - k.C)
-                                                        : (k.B > 0.0 ? 0.5 * kHalfPi : -0.5 * kHalfPi);
+                                                       : (k.B > 0.0 ? 0.5 * kHalfPi : -0.5 * kHalfPi);
     const double c = std::cos(th), s = std::sin(th);
     const double Ar = k.A * c * c + k.B * s * c + k.C * s * s;
     const double Cr = k.A * s * s - k.B * s * c + k.C * c * c;

@@ -146,7 +146,8 @@ bool centripetal_params(int m, const RealVector& x, const RealVector& y, const R
     return true;
 }
 
-int fit_open_approx(int m, const RealVector& x, const RealVector& y, const RealVector& z, NurbsCurveData* rec) {
+int fit_open_approx(int m, const RealVector& x, const RealVector& y, const RealVector& z,
+                    NurbsCurveData* rec) {
     const int p = rec->degree, n = rec->count;
     ScopedRealVector t(1, m);
     if (!t)
@@ -181,7 +182,8 @@ int fit_closed_approx(int m, const RealVector& x, const RealVector& y, const Rea
     return status;
 }
 
-int fit_open_interp(int m, const RealVector& x, const RealVector& y, const RealVector& z, NurbsCurveData* rec) {
+int fit_open_interp(int m, const RealVector& x, const RealVector& y, const RealVector& z,
+                    NurbsCurveData* rec) {
     if (m < kOpenInterpMinPoints)
         return kFitTooFewPoints;
     ScopedRealVector t(1, m);

@@ -3,11 +3,12 @@
 // order.
 //
 // The points get centripetal parameters (each step the square root of its chord, scaled to run from
-// 0 to 1; a closed curve counts the chord from the last point back to the first as one more step).  The approximation minimises the summed squared distances between the points and the
-// curve at their parameters, sum |C(t_i) - P_i|^2, over the control points of a clamped (or, closed,
-// periodic) spline with uniform interior knots; its ends are not forced through the end points.  The
-// interpolation passes through every point at its parameter.  The result is polynomial: every weight
-// is 1 and the record's rational flag is 0.  Statuses are those of algorithms/FitState.h.
+// 0 to 1; a closed curve counts the chord from the last point back to the first as one more step).  The
+// approximation minimises the summed squared distances between the points and the curve at their parameters,
+// sum |C(t_i) - P_i|^2, over the control points of a clamped (or, closed, periodic) spline with uniform
+// interior knots; its ends are not forced through the end points.  The interpolation passes through every
+// point at its parameter.  The result is polynomial: every weight is 1 and the record's rational flag is 0.
+// Statuses are those of algorithms/FitState.h.
 
 #include "foundation/IndexArrays.h"
 
@@ -26,10 +27,12 @@ CNurbsCurve* fit_nurbs_curve(CPntCloud* cloud, int degree, int spans, int closed
 
 // Kernels on the points x[1..m], y[1..m], z[1..m] and a record whose degree and count are set and
 // whose arrays are allocated: each fills the knots and control points (weights 1) and returns a status.
-int fit_open_approx(int m, const RealVector& x, const RealVector& y, const RealVector& z, NurbsCurveData* rec);
+int fit_open_approx(int m, const RealVector& x, const RealVector& y, const RealVector& z,
+                    NurbsCurveData* rec);
 int fit_closed_approx(int m, const RealVector& x, const RealVector& y, const RealVector& z,
                       NurbsCurveData* rec);
-int fit_open_interp(int m, const RealVector& x, const RealVector& y, const RealVector& z, NurbsCurveData* rec);
+int fit_open_interp(int m, const RealVector& x, const RealVector& y, const RealVector& z,
+                    NurbsCurveData* rec);
 int fit_closed_interp(int m, const RealVector& x, const RealVector& y, const RealVector& z,
                       NurbsCurveData* rec);
 

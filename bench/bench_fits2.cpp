@@ -49,7 +49,8 @@ std::unique_ptr<CPntCloud> CurveCloud(int n) {
     auto cloud = std::make_unique<CPntCloud>();
     for (int i = 0; i < n; ++i) {
         const double s = 200.0 * i / n;
-        cloud->AddPoint(s, 20.0 * std::sin(0.05 * s) + noise(rng), 5.0 * std::cos(0.03 * s) + noise(rng), 1, 0);
+        cloud->AddPoint(s, 20.0 * std::sin(0.05 * s) + noise(rng), 5.0 * std::cos(0.03 * s) + noise(rng), 1,
+                        0);
     }
     return cloud;
 }

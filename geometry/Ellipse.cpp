@@ -47,8 +47,8 @@ CEllipse::CEllipse(const CTransf& placement, const double& a, const double& b, c
     }
 }
 
-CEllipse::CEllipse(double A, double B, double C, double D, double E, double F, double z0, double x1, double y1,
-                   double x2, double y2) {
+CEllipse::CEllipse(double A, double B, double C, double D, double E, double F, double z0, double x1,
+                   double y1, double x2, double y2) {
     InitDefaults();
     double th = 0.0;
     if (B != 0.0)

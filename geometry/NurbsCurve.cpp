@@ -46,7 +46,8 @@ const char* invalid_record(const NurbsCurveData& r) {
     if (!std::isfinite(r.t0) || !std::isfinite(r.t1) || !(r.t0 < r.t1))
         return "an empty parameter range";
     for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(r.x[i]) || !std::isfinite(r.y[i]) || !std::isfinite(r.z[i]) || !std::isfinite(r.w[i]))
+        if (!std::isfinite(r.x[i]) || !std::isfinite(r.y[i]) || !std::isfinite(r.z[i]) ||
+            !std::isfinite(r.w[i]))
             return "a control point that is not finite";
         if (r.rational && !(r.w[i] > 0.0))
             return "a weight that is not positive";
@@ -173,8 +174,9 @@ CVector CNurbsCurve::LocalDerivative(double t, int order) const {
         else if (order == 1)
             c[q] = (a[1][q] * w[0] - w[1] * a[0][q]) / (w[0] * w[0]);
         else
-            c[q] = (w[0] * (w[0] * a[2][q] - w[2] * a[0][q]) - 2.0 * w[1] * (w[0] * a[1][q] - w[1] * a[0][q])) /
-                   (w[0] * w[0] * w[0]);
+            c[q] =
+                (w[0] * (w[0] * a[2][q] - w[2] * a[0][q]) - 2.0 * w[1] * (w[0] * a[1][q] - w[1] * a[0][q])) /
+                (w[0] * w[0] * w[0]);
     }
     return CVector(c[0], c[1], c[2]);
 }

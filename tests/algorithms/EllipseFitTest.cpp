@@ -162,8 +162,8 @@ TEST(EllipseFit, AlgebraicFitMatchesAnIndependentSolve) {
         x[i] = pts[i][0], y[i] = pts[i][1];
     const int n = static_cast<int>(pts.size());
     Known got{};
-    ASSERT_EQ(fit_ellipse_xy(n, RealVector(x.data(), 1, n), RealVector(y.data(), 1, n), 0.0, 0, got.cx, got.cy,
-                             got.theta, got.a, got.b),
+    ASSERT_EQ(fit_ellipse_xy(n, RealVector(x.data(), 1, n), RealVector(y.data(), 1, n), 0.0, 0, got.cx,
+                             got.cy, got.theta, got.a, got.b),
               kFitDone);
     ExpectEllipse(got, want, 1e-9, "algebraic");
 }
@@ -206,7 +206,8 @@ TEST(EllipseFit, CompensatedFitsGiveTheEllipseBehindTheProbeCentres) {
 TEST(EllipseFit, NearestPointAgainstADenseScan) {
     g_fitState.probeRadius = 0.0;
     const double a = 5, b = 2;
-    const double pts[][2] = {{6, 1}, {-1, 0.5}, {-4, -3}, {0.3, -0.1}, {3, 0}, {3, 1e-9}, {-2, -1e-7}, {0, 0}, {0, 4}, {-7, 0}};
+    const double pts[][2] = {{6, 1},    {-1, 0.5},   {-4, -3}, {0.3, -0.1}, {3, 0},
+                             {3, 1e-9}, {-2, -1e-7}, {0, 0},   {0, 4},      {-7, 0}};
     for (const auto& p : pts) {
         double t = 0, pu = 0, pv = 0, d2 = 0;
         EXPECT_EQ(nearest_on_axis_ellipse(a, b, p[0], p[1], 1e-10, t, pu, pv, d2), kFitDone);

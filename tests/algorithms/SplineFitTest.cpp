@@ -175,7 +175,8 @@ TEST(SplineFit, Statuses) {
     for (const Case& k : cases) {
         CPntCloud cloud = Cloud(k.pts);
         int status = -1;
-        CNurbsCurve* c = fit_nurbs_curve(&cloud, k.degree, k.spans, k.closed, k.interpolate ? &tag : nullptr, &status);
+        CNurbsCurve* c =
+            fit_nurbs_curve(&cloud, k.degree, k.spans, k.closed, k.interpolate ? &tag : nullptr, &status);
         EXPECT_EQ(status, k.status) << k.name;
         EXPECT_EQ(c, nullptr) << k.name;
         delete c;

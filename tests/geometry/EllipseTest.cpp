@@ -37,8 +37,8 @@ TEST(EllipseConic, AxesRotationCentreAndArc) {
         {"axis aligned", 0.25, 0, 1, 0, 0, -1, 2, 0, 2, 0, 2, 1, 0, 0, 0, 0, 2 * kPi},
         {"turned a quarter", 1, 0, 0.25, 0, 0, -1, 0, 2, 0, 2, 2, 1, kPi / 2, 0, 0, 0, 2 * kPi},
         {"upper half", 0.25, 0, 1, 0, 0, -1, 2, 0, -2, 0, 2, 1, 0, 0, 0, 0, kPi},
-        {"turned and moved", k[0], k[1], k[2], k[3], k[4], k[5], 3 + 2 * std::cos(0.5), -1 + 2 * std::sin(0.5),
-         3 + 2 * std::cos(0.5), -1 + 2 * std::sin(0.5), 2, 1, 0.5, 3, -1, 0, 2 * kPi},
+        {"turned and moved", k[0], k[1], k[2], k[3], k[4], k[5], 3 + 2 * std::cos(0.5),
+         -1 + 2 * std::sin(0.5), 3 + 2 * std::cos(0.5), -1 + 2 * std::sin(0.5), 2, 1, 0.5, 3, -1, 0, 2 * kPi},
     };
     for (const Case& c : cases) {
         CEllipse e(c.A, c.B, c.C, c.D, c.E, c.F, 7.0, c.x1, c.y1, c.x2, c.y2);
@@ -62,7 +62,8 @@ TEST(EllipseConic, AxesRotationCentreAndArc) {
 TEST(EllipseAngles, PolarAnglesAndParameters) {
     CEllipse e;
     e.SetStartAngle(kPi / 4, 1);
-    EXPECT_NEAR(e.GetStartAngle(0, 1), std::atan2(std::sin(kPi / 4), 2 * std::cos(kPi / 4)) * 180 / kPi, 1e-12);
+    EXPECT_NEAR(e.GetStartAngle(0, 1), std::atan2(std::sin(kPi / 4), 2 * std::cos(kPi / 4)) * 180 / kPi,
+                1e-12);
     EXPECT_NEAR(e.GetStartAngle(0, 1), 26.565051177, 1e-8);
     // A polar start of 45 degrees is the parameter atan(2).
     e.SetStartAngle(kPi / 4, 0);
@@ -109,8 +110,7 @@ TEST(EllipseStorage, LayoutAndRoundTrip) {
     const std::vector<uint8_t> bytes = StoreBytes(e);
     CArchive curve(CArchive::store);
     e.CCurve::Serialize(curve);
-    EXPECT_EQ(Hex(bytes, curve.Bytes().size()),
-              HexOf(3.0) + HexOf(1.5) + HexOf(0.25) + HexOf(2.5));
+    EXPECT_EQ(Hex(bytes, curve.Bytes().size()), HexOf(3.0) + HexOf(1.5) + HexOf(0.25) + HexOf(2.5));
     CEllipse back;
     LoadBytes(back, bytes);
     EXPECT_EQ(back.GetRadius(), 3.0);

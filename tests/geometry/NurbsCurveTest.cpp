@@ -12,8 +12,8 @@
 
 #include <array>
 #include <cmath>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -56,7 +56,8 @@ TEST(NurbsCurveEvaluation, PolylineAndQuarterCircle) {
         double w, tol;
     };
     for (const Case k : {Case{0.7071, 1e-5}, Case{std::sqrt(2.0) / 2, 1e-12}}) {
-        std::unique_ptr<CNurbsCurve> c(Make(2, {0, 0, 0, 1, 1, 1}, {{{1, 0, 0}}, {{1, 1, 0}}, {{0, 1, 0}}}, {1, k.w, 1}));
+        std::unique_ptr<CNurbsCurve> c(
+            Make(2, {0, 0, 0, 1, 1, 1}, {{{1, 0, 0}}, {{1, 1, 0}}, {{0, 1, 0}}}, {1, k.w, 1}));
         for (int i = 0; i <= 20; ++i) {
             const CPosition q = c->PointAt(i / 20.0);
             EXPECT_NEAR(std::hypot(q.X(), q.Y()), 1.0, k.tol) << k.w << " " << i;
@@ -162,7 +163,12 @@ TEST(NurbsCurveStorage, LayoutRoundTripAndCheckedRecords) {
     const size_t head = curve.Bytes().size();
     // Six words, the range, 9 knots and 5 x 4 doubles of control data.
     EXPECT_EQ(bytes.size() - head, 6 * 4 + 2 * 8 + 9 * 8 + 20 * 8);
-    EXPECT_EQ(Hex(bytes, head, 24), "07000000" "01000000" "00000000" "00000000" "03000000" "05000000");
+    EXPECT_EQ(Hex(bytes, head, 24), "07000000"
+                                    "01000000"
+                                    "00000000"
+                                    "00000000"
+                                    "03000000"
+                                    "05000000");
     CNurbsCurve back;
     LoadBytes(back, bytes);
     ASSERT_NE(back.GetData(), nullptr);
@@ -187,7 +193,8 @@ TEST(NurbsCurveStorage, LayoutRoundTripAndCheckedRecords) {
         {"huge count", patched(20, int32_t(0x7fffffff))},
         {"decreasing knots", patched(knots + 4 * 8, 2.0)},
         {"knot not finite", patched(knots + 8, std::nan(""))},
-        {"empty knot range", [&] {
+        {"empty knot range",
+         [&] {
              std::vector<uint8_t> b = bytes;
              std::memset(b.data() + head + knots, 0, 9 * 8);
              return b;
@@ -209,9 +216,9 @@ namespace {
 
 TEST(NurbsCurveDisplay, AdaptiveSamplesKeepTheCorner) {
     // A cubic with a triple knot at 0.5 has a corner at control point 3.
-    std::unique_ptr<CNurbsCurve> c(Make(3, {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1},
-                                        {{{0, 0, 0}}, {{1, 1, 0}}, {{2, 1, 0}}, {{3, 0, 0}}, {{4, 2, 0}},
-                                         {{5, 2, 0}}, {{6, 0, 0}}}));
+    std::unique_ptr<CNurbsCurve> c(
+        Make(3, {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1},
+             {{{0, 0, 0}}, {{1, 1, 0}}, {{2, 1, 0}}, {{3, 0, 0}}, {{4, 2, 0}}, {{5, 2, 0}}, {{6, 0, 0}}}));
     c->SetChordTolerance(0.05);
     const double *px, *py, *pz;
     const int n = c->GetDisplayPoints(px, py, pz);
