@@ -10,8 +10,14 @@
 #include "support/ArchiveBytes.h"
 #include "ui/GraphicsView.h"
 
+#include "app/CommandIds.h"
+#include "platform/FileDialog.h"
+#include "platform/Random.h"
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -22,6 +28,22 @@ using varlix_test::HexOf;
 // two format words, six counts, the fillet radius, 100 layer flags, four colour and layer words,
 // metric, unit factor, pick confirmation and display flags.
 constexpr size_t kUserViewCountOffset = 2 + 4 * 2 + 4 * 6 + 8 + 4 * 100 + 4 * 4 + 4 + 8 + 4 + 4;
+constexpr size_t kCountsOffset = 2 + 4 * 2;
+// Without user views the window pattern follows the count, and one view state is 88 bytes.
+constexpr size_t kPatternOffset = kUserViewCountOffset + 4;
+constexpr size_t kViewStateSize = 9 * 8 + 4 + 4 + 8 + 8;
+
+void Poke(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+int32_t Peek(const std::vector<uint8_t>& bytes, size_t offset) {
+    int32_t value;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+std::int64_t PinnedClock() {
+    return 1700000000;
+}
 
 class TobrinDocStorageTest : public AppTest {
 protected:
@@ -232,6 +254,266 @@ TEST_F(TobrinDocStorageTest, ColoursAndLayersOutOfRangeAreRepairedOnLoad) {
         EXPECT_TRUE(loaded->m_nCurrentColour >= 0 && loaded->m_nCurrentColour <= 14);
         EXPECT_TRUE(loaded->m_nCurrentLayer >= 0 && loaded->m_nCurrentLayer < 100);
     }
+}
+
+TEST_F(TobrinDocStorageTest, ALoadThatBreaksOffAnywhereChangesNothingOutsideTheNewDocument) {
+    // A small document: a line, one user view, the counts of another machine.
+    auto* line = new CLine(CPosition(0, 0, 0), CPosition(3, 4, 0));
+    m_doc->AddEntity(line);
+    m_doc->m_nUserViewCount = 1;
+    m_doc->m_userViews[0].m_strLabel = "Side";
+    AutoMeasureCounts[AM_LINE] = 9;
+    AutoMeasureCounts[AM_SETPLANE] = 12;
+    const std::vector<uint8_t> good = Store(*m_doc);
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const std::string path = Write(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)));
+        CTobrinDoc doc; // reads the profile's counts, as every new document does
+        std::copy(std::begin(kAutoMeasureDefaults), std::end(kAutoMeasureDefaults), AutoMeasureCounts);
+        GetMainFrame()->m_nWindowPattern = 5;
+        m_ui->Clear();
+        EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
+        EXPECT_EQ(m_ui->MessageTexts(), std::vector<CString>{"Unexpected file format."});
+        EXPECT_TRUE(std::equal(std::begin(AutoMeasureCounts), std::end(AutoMeasureCounts),
+                               std::begin(kAutoMeasureDefaults)));
+        EXPECT_EQ(GetMainFrame()->m_nWindowPattern, 5);
+        EXPECT_TRUE(doc.m_entities.IsEmpty());
+    }
+    // The whole file hands the counts and the pattern over.
+    const std::string path = Write(good);
+    CTobrinDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(AutoMeasureCounts[AM_LINE], 9);
+    EXPECT_EQ(AutoMeasureCounts[AM_SETPLANE], 12);
+    EXPECT_EQ(GetMainFrame()->m_nWindowPattern, 1);
+    EXPECT_EQ(doc.m_entities.GetCount(), 1);
+}
+
+TEST_F(TobrinDocStorageTest, ImpossibleCountsAndPatternsFallBackWhileTheStatesFollowTheStoredPattern) {
+    CTobrinDoc empty;
+    const std::vector<uint8_t> base = Store(empty);
+    ASSERT_EQ(base.size(), kPatternOffset + 4 + kViewStateSize);
+    const std::vector<uint8_t> noStates(base.begin(), base.begin() + static_cast<long>(kPatternOffset + 4));
+    struct Case {
+        const char* what;
+        int32_t lineCount, splineCount, pattern;
+        bool withState; // the one view state of pattern 1 follows
+        bool opens;
+        int expectedLine, expectedSpline, expectedPattern;
+    };
+    const Case cases[] = {
+        {"as stored", 7, 80, 1, true, true, 7, 80, 1},
+        {"zero and negative counts", 0, -5, 1, true, true, 3, 50, 1},
+        {"pattern 0 stores no states", 7, 80, 0, false, true, 7, 80, 1},
+        {"pattern 9 stores no states", 7, 80, 9, false, true, 7, 80, 1},
+        {"a negative pattern", 7, 80, -3, false, true, 7, 80, 1},
+        {"pattern 0 with a state left over", 7, 80, 0, true, true, 7, 80, 1},
+        {"pattern 8 with one state", 7, 80, 8, true, false, 3, 50, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = c.withState ? base : noStates;
+        Poke(bytes, kCountsOffset + 4 * AM_LINE, c.lineCount);
+        Poke(bytes, kCountsOffset + 4 * AM_SPLINE, c.splineCount);
+        Poke(bytes, kPatternOffset, c.pattern);
+        GetMainFrame()->m_nWindowPattern = 5;
+        m_ui->Clear();
+        CTobrinDoc* loaded = Open(Write(bytes));
+        EXPECT_EQ(loaded != nullptr, c.opens);
+        EXPECT_EQ(m_ui->MessageTexts().size(), c.opens ? 0u : 1u);
+        EXPECT_EQ(AutoMeasureCounts[AM_LINE], c.expectedLine);
+        EXPECT_EQ(AutoMeasureCounts[AM_SPLINE], c.expectedSpline);
+        EXPECT_EQ(GetMainFrame()->m_nWindowPattern, c.expectedPattern);
+    }
+}
+
+TEST_F(TobrinDocStorageTest, TheStoredPatternHoldsAsManyStatesAsTheDocumentHasViews) {
+    // The pattern arranged last may belong to another document: a document with one view stores
+    // pattern 1 and one state whatever the frame shows; one without views stores its kept state.
+    CTobrinDoc empty;
+    for (int framePattern : {0, 1, 2, 3, 5, 8, 42}) {
+        SCOPED_TRACE(framePattern);
+        GetMainFrame()->m_nWindowPattern = framePattern;
+        for (CTobrinDoc* doc : {m_doc, &empty}) {
+            const std::vector<uint8_t> bytes = Store(*doc);
+            ASSERT_EQ(bytes.size(), kPatternOffset + 4 + kViewStateSize);
+            EXPECT_EQ(Peek(bytes, kPatternOffset), 1);
+            EXPECT_NE(Open(Write(bytes)), nullptr);
+        }
+    }
+}
+
+TEST_F(TobrinDocStorageTest, AnOpenedDocumentStoresTheSameBytesAgain) {
+    RandomClock previous = SetRandomClock(PinnedClock);
+    auto* cloud = new CPntCloud(20, 0, 0);
+    for (int i = 0; i < 5; ++i)
+        cloud->AddPoint(i, 2.0 * i, -0.5 * i, 1, 0);
+    m_doc->AddEntityWithAttributes(cloud, PAL_MAGENTA, 8);
+    m_doc->AddEntity(new CLine(CPosition(1, 1, 1), CPosition(2, 3, 4)));
+    m_doc->m_nUserViewCount = 1;
+    m_doc->m_userViews[0].m_strLabel = "Iso";
+    m_doc->m_userViews[0].m_rotation = CMatrix(0.3, 0.2, 0.1);
+    CGraphicsView* view = GetActiveGraphicsView();
+    view->m_rotation = CMatrix(0.4, 0.5, 0.6);
+    view->m_offset[0] = 17;
+    view->m_offset[1] = 23;
+    view->m_dScale = 3.5;
+    view->m_dSymbolSize = 2.0;
+    const std::string path = ScratchPath("again.qvt");
+    ASSERT_TRUE(m_doc->OnSaveDocument(path.c_str()));
+    const std::vector<uint8_t> first = Store(*m_doc);
+
+    CTobrinDoc* loaded = Open(path);
+    ASSERT_NE(loaded, nullptr);
+    // What the main frame gives the view once the document has loaded.
+    CGraphicsView* view2 = GetActiveGraphicsView();
+    ASSERT_NE(view2, nullptr);
+    view2->m_rotation = loaded->m_viewStates.m_rotation[0];
+    view2->m_offset[0] = loaded->m_viewStates.m_offset[0][0];
+    view2->m_offset[1] = loaded->m_viewStates.m_offset[0][1];
+    view2->m_dScale = loaded->m_viewStates.m_dScale[0];
+    view2->m_dSymbolSize = loaded->m_viewStates.m_dSymbolSize[0];
+    EXPECT_EQ(Hex(Store(*loaded)), Hex(first));
+    SetRandomClock(previous);
+}
+
+TEST_F(TobrinDocStorageTest, ASaveThatCannotBeWrittenSaysSoAndKeepsWhatIsThere) {
+    m_doc->AddEntity(new CLine(CPosition(0, 0, 0), CPosition(1, 0, 0)));
+    // A folder that is not there, and a folder where the file should be (left as it was).
+    const std::string folder = ScratchPath("folder.qvt");
+    std::filesystem::create_directories(folder + "/inside");
+    for (const std::string& path : {ScratchPath("none/at/all.qvt"), folder}) {
+        SCOPED_TRACE(path);
+        m_ui->Clear();
+        EXPECT_FALSE(m_doc->OnSaveDocument(path.c_str()));
+        EXPECT_EQ(m_ui->MessageTexts().size(), 1u);
+        EXPECT_TRUE(m_doc->IsModified());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
+}
+
+// Point files come in through ImportPointFile: clouds scaled from the file's unit to the document's,
+// on the current colour and layer.
+class PointImportTest : public TobrinDocStorageTest {
+protected:
+    std::string PointFile(const std::string& text, const std::string& name = "part.dat") {
+        std::string path = ScratchPath(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    static std::vector<double> Coordinates(const CObList& list) {
+        std::vector<double> xyz;
+        POSITION pos = list.GetHeadPosition();
+        while (pos) {
+            auto* cloud = dynamic_cast<CPntCloud*>(list.GetNext(pos));
+            if (!cloud)
+                continue;
+            for (int i = 0; i < cloud->GetCount(); ++i) {
+                double x, y, z;
+                int flag;
+                cloud->GetPoint(i, x, y, z, flag);
+                xyz.insert(xyz.end(), {x, y, z});
+            }
+        }
+        return xyz;
+    }
+};
+
+TEST_F(PointImportTest, CloudsAreScaledFromTheFileUnitToTheDocumentUnit) {
+    const std::string path = PointFile("1 2 3\n-4 0.5 10\n");
+    struct Case {
+        const char* what;
+        int metric;
+        int unit;
+        double factor;
+    };
+    const Case cases[] = {
+        {"inch into millimetre", 1, DU_INCH, 25.4},
+        {"inch into inch", 0, DU_INCH, 1.0},
+        {"mil into millimetre", 1, DU_MIL, 0.0254},
+        {"millimetre into inch", 0, DU_MILLIMETER, 1.0 / 25.4},
+        {"millimetre into millimetre", 1, DU_MILLIMETER, 1.0},
+        {"metre into millimetre", 1, DU_METER, 1000.0},
+        {"microinch into inch", 0, DU_MICROINCH, 1e-6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTobrinDoc doc;
+        doc.m_bMetric = c.metric;
+        doc.m_nCurrentColour = PAL_CYAN;
+        doc.m_nCurrentLayer = 6;
+        DataUnitIndex = c.unit;
+        ASSERT_TRUE(doc.ImportPointFile(path.c_str(), 0, TRUE));
+        EXPECT_EQ(DataUnitIndex, c.unit);
+        ASSERT_EQ(doc.m_pointClouds.GetCount(), 1);
+        const std::vector<double> expected = {1, 2, 3, -4, 0.5, 10};
+        const std::vector<double> got = Coordinates(doc.m_entities);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], expected[i] * c.factor, 1e-12 * std::abs(expected[i] * c.factor));
+        auto* cloud = static_cast<CPntCloud*>(doc.m_pointClouds.GetHead());
+        EXPECT_EQ(cloud->GetColorIndex(), PAL_CYAN);
+        EXPECT_EQ(cloud->GetLayer(), 6);
+        EXPECT_EQ(cloud->GetDisplayMode(), CPntCloud::DISPLAY_CROSS);
+        EXPECT_TRUE(doc.IsModified());
+    }
+}
+
+TEST_F(PointImportTest, CrlfAndLfFilesGiveTheSameClouds) {
+    CTobrinDoc lf, crlf;
+    ASSERT_TRUE(lf.ImportPointFile(PointFile("name: a\n1 2 3\n4 5 6\n\n7 8 9\n", "lf.dat").c_str(), 0, FALSE));
+    ASSERT_TRUE(crlf.ImportPointFile(
+        PointFile("name: a\r\n1 2 3\r\n4 5 6\r\n\r\n7 8 9\r\n", "crlf.dat").c_str(), 0, FALSE));
+    EXPECT_EQ(lf.m_pointClouds.GetCount(), crlf.m_pointClouds.GetCount());
+    EXPECT_EQ(Coordinates(lf.m_entities), Coordinates(crlf.m_entities));
+    EXPECT_EQ(Coordinates(lf.m_entities).size(), 9u);
+}
+
+TEST_F(PointImportTest, WhatGivesNoListLeavesTheDocumentAsItWas) {
+    m_doc->AddEntity(new CLine(CPosition(0, 0, 0), CPosition(1, 0, 0)));
+    m_doc->SetModifiedFlag(FALSE);
+    const std::string path = PointFile("1 2 3\n");
+    struct Case {
+        const char* what;
+        std::string path;
+        int readerType;
+    };
+    const Case cases[] = {
+        {"missing file", ScratchPath("missing.dat"), 0},
+        {"deviation reader", path, 1},
+        {"entity reader", path, 3},
+        {"no such reader", path, 2},
+        {"negative reader", path, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_ui->Clear();
+        EXPECT_FALSE(m_doc->ImportPointFile(c.path.c_str(), c.readerType, TRUE));
+        EXPECT_EQ(m_doc->m_entities.GetCount(), 1);
+        EXPECT_FALSE(m_doc->IsModified());
+        EXPECT_TRUE(m_ui->Events().empty());
+    }
+    // A file without point lines gives an empty list: nothing added, yet a file was read.
+    EXPECT_TRUE(m_doc->ImportPointFile(PointFile("header only\n").c_str(), 0, FALSE));
+    EXPECT_EQ(m_doc->m_entities.GetCount(), 1);
+}
+
+TEST_F(PointImportTest, ReadPointsAsksForTheFileAndKeepsItsFolder) {
+    const std::string path = PointFile("1 2 3\n4 5 6\n", "scan.csv");
+    m_ui->AnswerFileDialog(path.c_str());
+    m_doc->OnCmdMsg(ID_READ_POINTS, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(m_doc->m_pointClouds.GetCount(), 1);
+    const auto dialogs = m_ui->Events(CUiRecorder::FileDialog);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].text, "READ POINTS");
+    EXPECT_EQ(dialogs[0].dwData, 50011u);
+    EXPECT_EQ(dialogs[0].nType & OFN_FILEMUSTEXIST, static_cast<DWORD>(OFN_FILEMUSTEXIST));
+    EXPECT_EQ(m_app->m_strDataDirectory, FolderOfPath(CString(path.c_str())));
+    // Cancel: nothing read, the folder stays.
+    m_ui->AnswerFileDialogCancel();
+    m_doc->OnCmdMsg(ID_READ_POINTS, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(m_doc->m_pointClouds.GetCount(), 1);
+    EXPECT_EQ(m_app->m_strDataDirectory, FolderOfPath(CString(path.c_str())));
 }
 
 } // namespace
