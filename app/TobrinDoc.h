@@ -46,8 +46,17 @@ void ReadAutoMeasureCounts();
 
 // The units of a point file, in the order of the data-unit dialog's list, and their lengths.
 enum DataUnit : int {
-    DU_INCH = 0, DU_MILLIMETER, DU_FOOT, DU_MILE, DU_METER, DU_KILOMETER, DU_MIL, DU_MICRON, DU_CENTIMETER,
-    DU_MICROINCH, DU_COUNT
+    DU_INCH = 0,
+    DU_MILLIMETER,
+    DU_FOOT,
+    DU_MILE,
+    DU_METER,
+    DU_KILOMETER,
+    DU_MIL,
+    DU_MICRON,
+    DU_CENTIMETER,
+    DU_MICROINCH,
+    DU_COUNT
 };
 extern const char* const kDataUnitNames[DU_COUNT];
 // Metres per unit.
@@ -118,6 +127,8 @@ public:
 
     // Invalidates every view of the document (no erase); they redraw on their next paint.
     void RedrawAllViews();
+    // The document's graphics views in the framework's order.
+    std::vector<CGraphicsView*> GraphicsViews();
 
     // Measurement: the finished measurement cloud becomes its feature (TobrinDocMeasure.cpp).
     BOOL FinishMeasurement();
@@ -279,8 +290,6 @@ private:
     void SetPlaneFromEntities(int nKind);
     void EnterSketch(int nKind);
     // Storing and loading the view states (TobrinDocStorage.cpp).
-    // The document's graphics views in the framework's order.
-    std::vector<CGraphicsView*> GraphicsViews();
     void StoreViewStates(CArchive& ar, const std::vector<CGraphicsView*>& views, int nStates);
     void LoadViewStates(CArchive& ar, int nStates);
     void RepairLoadedAttributes();

@@ -23,8 +23,8 @@
 namespace {
 // File/Read Points: its dialog's default extension, filter, title and help context.
 constexpr const char* kReadPointsDefaultExt = "DAT";
-constexpr const char* kReadPointsFilter =
-    "(*.dat *.csv)|*.dat;*.csv|ASCII DATA FILES (*.dat)|*.dat|Comma Delimited (*.csv)|*.csv|All Files (*.*)|*.*|";
+constexpr const char* kReadPointsFilter = "(*.dat *.csv)|*.dat;*.csv|ASCII DATA FILES (*.dat)|*.dat|Comma "
+                                          "Delimited (*.csv)|*.csv|All Files (*.*)|*.*|";
 constexpr const char* kReadPointsTitle = "READ POINTS";
 constexpr UINT kReadPointsHelpId = 50011;
 
@@ -230,10 +230,10 @@ void CTobrinDoc::RepairLoadedAttributes() {
     }
 }
 
-const char* const kDataUnitNames[DU_COUNT] = {"Inch", "Millimeter", "Foot",     "Mile",       "Meter",
-                                              "Kilometer", "Mil", "Micron", "Centimeter", "Microinch"};
-const double kDataUnitMetres[DU_COUNT] = {0.0254, 0.001, 0.3048, 1609.344, 1.0,
-                                          1000.0, 2.54e-5, 1e-6, 0.01, 2.54e-8};
+const char* const kDataUnitNames[DU_COUNT] = {"Inch",      "Millimeter", "Foot",   "Mile",       "Meter",
+                                              "Kilometer", "Mil",        "Micron", "Centimeter", "Microinch"};
+const double kDataUnitMetres[DU_COUNT] = {0.0254, 0.001,   0.3048, 1609.344, 1.0,
+                                          1000.0, 2.54e-5, 1e-6,   0.01,     2.54e-8};
 int DataUnitIndex = DU_MILLIMETER;
 
 namespace {
@@ -267,8 +267,9 @@ BOOL CTobrinDoc::ImportPointFile(const char* lpszPathName, int nReaderType, BOOL
 
 void CTobrinDoc::OnReadPoints() {
     CTobrinApp* pApp = GetTobrinApp();
-    CTobrinFileDialog dlg(TRUE, kReadPointsDefaultExt, nullptr, OFN_FILEMUSTEXIST | OFN_SHOWHELP | OFN_HIDEREADONLY,
-                          kReadPointsFilter, GetMainFrame());
+    CTobrinFileDialog dlg(TRUE, kReadPointsDefaultExt, nullptr,
+                          OFN_FILEMUSTEXIST | OFN_SHOWHELP | OFN_HIDEREADONLY, kReadPointsFilter,
+                          GetMainFrame());
     if (pApp)
         dlg.m_ofn.lpstrInitialDir = pApp->m_strDataDirectory;
     dlg.m_ofn.lpstrTitle = kReadPointsTitle;

@@ -39,8 +39,7 @@ std::vector<uint8_t> Stored(CTobrinDoc& doc) {
     return ar.Bytes();
 }
 
-template <void (*Fill)(CTobrinDoc&, int)>
-void BM_Store(benchmark::State& state) {
+template <void (*Fill)(CTobrinDoc&, int)> void BM_Store(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     CTobrinDoc doc;
     Fill(doc, n);
@@ -51,8 +50,7 @@ void BM_Store(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-template <void (*Fill)(CTobrinDoc&, int)>
-void BM_Load(benchmark::State& state) {
+template <void (*Fill)(CTobrinDoc&, int)> void BM_Load(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::vector<uint8_t> bytes;
     {
@@ -73,7 +71,11 @@ void BM_Load(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
-BENCHMARK(BM_Store<FillCloud>)->Name("BM_StoreCloud")->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Store<FillCloud>)
+    ->Name("BM_StoreCloud")
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load<FillCloud>)->Name("BM_LoadCloud")->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Store<FillLines>)->Name("BM_StoreLines")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load<FillLines>)->Name("BM_LoadLines")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

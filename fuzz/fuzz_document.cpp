@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (doc.m_nCurrentLayer < 0 || doc.m_nCurrentLayer >= CTobrinDoc::kLayerCount)
         std::abort();
     if (doc.m_nCurrentColour < 0 || doc.m_nCurrentColour > 14 || doc.m_nDefaultColour < 0 ||
-        doc.m_nDefaultColour > 14 || doc.m_nDefaultLayer < 0 || doc.m_nDefaultLayer >= CTobrinDoc::kLayerCount)
+        doc.m_nDefaultColour > 14 || doc.m_nDefaultLayer < 0 ||
+        doc.m_nDefaultLayer >= CTobrinDoc::kLayerCount)
         std::abort();
     for (int n : AutoMeasureCounts)
         if (n < 1)

@@ -11,9 +11,11 @@
 #include "ui/GraphicsView.h"
 
 #include "app/CommandIds.h"
+#include "platform/DocTemplate.h"
 #include "platform/FileDialog.h"
 #include "platform/Random.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -267,7 +269,8 @@ TEST_F(TobrinDocStorageTest, ALoadThatBreaksOffAnywhereChangesNothingOutsideTheN
     const std::vector<uint8_t> good = Store(*m_doc);
     for (size_t cut = 0; cut < good.size(); ++cut) {
         SCOPED_TRACE(cut);
-        const std::string path = Write(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)));
+        const std::string path =
+            Write(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)));
         CTobrinDoc doc; // reads the profile's counts, as every new document does
         std::copy(std::begin(kAutoMeasureDefaults), std::end(kAutoMeasureDefaults), AutoMeasureCounts);
         GetMainFrame()->m_nWindowPattern = 5;
@@ -339,6 +342,47 @@ TEST_F(TobrinDocStorageTest, TheStoredPatternHoldsAsManyStatesAsTheDocumentHasVi
             ASSERT_EQ(bytes.size(), kPatternOffset + 4 + kViewStateSize);
             EXPECT_EQ(Peek(bytes, kPatternOffset), 1);
             EXPECT_NE(Open(Write(bytes)), nullptr);
+        }
+    }
+}
+
+TEST_F(TobrinDocStorageTest, MoreViewsStoreAPatternOfTheirCountAndLoadIntoItsSlots) {
+    // Further frames on the same document give it two, three and four views.
+    CDocTemplate* pTemplate = m_doc->GetDocTemplate();
+    ASSERT_NE(pTemplate, nullptr);
+    struct Case {
+        int views;
+        int framePattern;
+        int storedPattern;
+    };
+    const Case cases[] = {{2, 3, 3}, {2, 8, 2}, {3, 6, 6}, {3, 8, 4}, {4, 8, 8}, {4, 1, 8}};
+    int views = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.views * 10 + c.framePattern);
+        for (; views < c.views; ++views) {
+            CFrameWnd* pFrame = pTemplate->CreateNewFrame(m_doc, nullptr);
+            ASSERT_NE(pFrame, nullptr);
+            pTemplate->InitialUpdateFrame(pFrame, m_doc);
+        }
+        std::vector<CGraphicsView*> each = m_doc->GraphicsViews();
+        ASSERT_EQ(static_cast<int>(each.size()), c.views);
+        for (size_t k = 0; k < each.size(); ++k) {
+            each[k]->m_offset[0] = 10 * static_cast<int>(k) + 1;
+            each[k]->m_dScale = 1.5 + static_cast<double>(k);
+        }
+        GetMainFrame()->m_nWindowPattern = c.framePattern;
+        const std::vector<uint8_t> bytes = Store(*m_doc);
+        EXPECT_EQ(Peek(bytes, kPatternOffset), c.storedPattern);
+        ASSERT_EQ(bytes.size(), kPatternOffset + 4 + std::min(c.views, 4) * kViewStateSize);
+
+        GetMainFrame()->m_nWindowPattern = 0;
+        CTobrinDoc loaded;
+        CArchive ar(CArchive::load, std::vector<uint8_t>(bytes));
+        loaded.Serialize(ar);
+        EXPECT_EQ(GetMainFrame()->m_nWindowPattern, c.storedPattern);
+        for (int k = 0; k < c.views; ++k) {
+            EXPECT_EQ(loaded.m_viewStates.m_offset[k][0], 10 * k + 1);
+            EXPECT_DOUBLE_EQ(loaded.m_viewStates.m_dScale[k], 1.5 + k);
         }
     }
 }
@@ -461,7 +505,8 @@ TEST_F(PointImportTest, CloudsAreScaledFromTheFileUnitToTheDocumentUnit) {
 
 TEST_F(PointImportTest, CrlfAndLfFilesGiveTheSameClouds) {
     CTobrinDoc lf, crlf;
-    ASSERT_TRUE(lf.ImportPointFile(PointFile("name: a\n1 2 3\n4 5 6\n\n7 8 9\n", "lf.dat").c_str(), 0, FALSE));
+    ASSERT_TRUE(
+        lf.ImportPointFile(PointFile("name: a\n1 2 3\n4 5 6\n\n7 8 9\n", "lf.dat").c_str(), 0, FALSE));
     ASSERT_TRUE(crlf.ImportPointFile(
         PointFile("name: a\r\n1 2 3\r\n4 5 6\r\n\r\n7 8 9\r\n", "crlf.dat").c_str(), 0, FALSE));
     EXPECT_EQ(lf.m_pointClouds.GetCount(), crlf.m_pointClouds.GetCount());
