@@ -92,6 +92,25 @@ TEST_F(TobrinDocStorageTest, AnEmptyDocumentIsStoredWordByWord) {
     EXPECT_EQ(kUserViewCountOffset * 2, expected.size() - 2 * (4 + 4 + 72 + 8 + 16));
 }
 
+TEST_F(TobrinDocStorageTest, UserViewsAreStoredAsLabelAndMatrixBeforeThePattern) {
+    m_doc->m_nUserViewCount = 2;
+    m_doc->m_userViews[0].m_strLabel = "Top";
+    m_doc->m_userViews[1].m_strLabel = ""; // an empty label is one length byte
+    m_doc->m_userViews[1].m_rotation = CMatrix(0.5, 0.25, 0.125);
+    const std::vector<uint8_t> bytes = Store(*m_doc);
+    std::string expected = HexOf<int32_t>(2) + "03" + Hex({'T', 'o', 'p'});
+    for (double v : {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0})
+        expected += HexOf(v);
+    expected += "00";
+    const CMatrix r(0.5, 0.25, 0.125);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            expected += HexOf(r.Element(row, col));
+    expected += HexOf<int32_t>(1); // the window pattern
+    EXPECT_EQ(Hex(bytes, kUserViewCountOffset, expected.size() / 2), expected);
+    EXPECT_EQ(bytes.size(), kUserViewCountOffset + expected.size() / 2 + kViewStateSize);
+}
+
 TEST_F(TobrinDocStorageTest, ADocumentComesBackAsItWasStored) {
     auto* line = new CLine(CPosition(0, 0, 0), CPosition(3, 4, 0));
     auto* cloud = new CPntCloud(20, 0, 0);
