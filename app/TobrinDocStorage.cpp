@@ -2,8 +2,10 @@
 // counts, the fillet radius, layers, colours, units, pick confirmation, display flags, user views,
 // the window pattern and the states of the views it shows.  A stored file is input like any other:
 // a list that holds no entities, a user-view count above ten and colours or layers outside their
-// ranges are refused or repaired here, so that a foreign file never leaves the document in a state
-// the views cannot draw.
+// ranges are refused or repaired here, and what is program-wide (the counts, the window pattern)
+// changes only once a file has been read to its end, so that a foreign file never leaves the
+// document in a state the views cannot draw nor the program in a state another document set.
+// Point files come in here too: ImportPointFile and File/Read Points.
 #include "algorithms/PointFile.h"
 #include "app/CommandMode.h"
 #include "app/TobrinApp.h"

@@ -1,6 +1,8 @@
-// The ".qvt" layout: the bytes of an empty document word by word, a round trip of entities, settings,
-// user views and view states, and files that must be refused or repaired: truncated, too many user
-// views, objects that are no entities, one entity listed twice, colours and layers out of range.
+// The ".qvt" layout: the bytes of an empty document word by word and of its user views, a round trip
+// of entities, settings, user views and view states, files that must be refused or repaired
+// (truncated at every offset, too many user views, objects that are no entities, one entity listed
+// twice, colours, layers, counts and patterns out of range), stored patterns that match the views,
+// failed saves, and the import of point files with their units and File/Read Points.
 #include "AppFixture.h"
 
 #include "foundation/Palette.h"
