@@ -17,7 +17,10 @@
 #include "platform/FileDialog.h"
 #include "platform/Random.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -451,10 +454,36 @@ TEST_F(TobrinDocStorageTest, ASaveThatCannotBeWrittenSaysSoAndKeepsWhatIsThere) 
         SCOPED_TRACE(path);
         m_ui->Clear();
         EXPECT_FALSE(m_doc->OnSaveDocument(path.c_str()));
-        EXPECT_EQ(m_ui->MessageTexts().size(), 1u);
+        EXPECT_EQ(m_ui->MessageTexts(), std::vector<CString>{"Failed to save document."});
         EXPECT_TRUE(m_doc->IsModified());
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
+}
+
+TEST_F(TobrinDocStorageTest, ADiskThatFillsDuringASaveKeepsThePreviousFile) {
+    const std::string path = ScratchPath("kept.qvt");
+    ASSERT_TRUE(m_doc->OnSaveDocument(path.c_str()));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> before{std::istreambuf_iterator<char>(in), {}};
+    m_doc->AddEntity(new CLine(CPosition(0, 0, 0), CPosition(1, 0, 0)));
+
+    // Files may grow to 64 bytes only, for a privileged user as well: the disk is full.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    m_ui->Clear();
+    const BOOL saved = m_doc->OnSaveDocument(path.c_str());
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(m_ui->MessageTexts(), std::vector<CString>{"Failed to save document."});
+    EXPECT_TRUE(m_doc->IsModified());
+    std::ifstream again(path, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(again), {}), before);
 }
 
 // Point files come in through ImportPointFile: clouds scaled from the file's unit to the document's,
