@@ -27,6 +27,7 @@ class CCmdUI;
 class CCurve;
 class CEntity;
 class CGeoEntity;
+class CGraphicsView;
 class CMainFrame;
 class CPntCloud;
 class CSurface;
@@ -49,6 +50,26 @@ constexpr const char* kAutoMeasureSection = "AutoMeasure";
 // Reads the six counts from the profile; a missing key, or a value below 1 (no measurement could
 // ever reach it), gives the default.
 void ReadAutoMeasureCounts();
+
+// The units of a point file, in the order of the data-unit dialog's list, and their lengths.
+enum DataUnit : int {
+    DU_INCH = 0,
+    DU_MILLIMETER,
+    DU_FOOT,
+    DU_MILE,
+    DU_METER,
+    DU_KILOMETER,
+    DU_MIL,
+    DU_MICRON,
+    DU_CENTIMETER,
+    DU_MICROINCH,
+    DU_COUNT
+};
+extern const char* const kDataUnitNames[DU_COUNT];
+// Metres per unit.
+extern const double kDataUnitMetres[DU_COUNT];
+// The unit of the last imported point file; "Millimeter" at start, kept between imports, not stored.
+extern int DataUnitIndex;
 
 // A saved user view: its label and the view rotation.
 struct UserViewRecord {
@@ -113,6 +134,8 @@ public:
 
     // Invalidates every view of the document (no erase); they redraw on their next paint.
     void RedrawAllViews();
+    // The document's graphics views in the framework's order.
+    std::vector<CGraphicsView*> GraphicsViews();
 
     // Measurement: the finished measurement cloud becomes its feature (TobrinDocMeasure.cpp).
     BOOL FinishMeasurement();
@@ -139,6 +162,12 @@ public:
 
     // File/Close: the application closes the active document.
     void OnFileClose();
+    // Adds the clouds of a point file (reader type 0; the deviation and entity readers, types 1 and
+    // 3, are not there yet) to the document, scaled from DataUnitIndex to the document's unit.
+    // FALSE when the file gives no list; the document is then unchanged.
+    BOOL ImportPointFile(const char* lpszPathName, int nReaderType, BOOL bAskUnit);
+    // File/Read Points.
+    void OnReadPoints();
 
     // Command handlers of the command modes (TobrinDocCommands.cpp).
     void OnMeasurePoint();
@@ -272,7 +301,7 @@ private:
     void SetPlaneFromEntities(int nKind);
     void EnterSketch(int nKind);
     // Storing and loading the view states (TobrinDocStorage.cpp).
-    void StoreViewStates(CArchive& ar, int nStates);
+    void StoreViewStates(CArchive& ar, const std::vector<CGraphicsView*>& views, int nStates);
     void LoadViewStates(CArchive& ar, int nStates);
     void RepairLoadedAttributes();
 

@@ -115,6 +115,7 @@ bool SaveLocked() {
 // clang-format off
 BEGIN_MESSAGE_MAP(CTobrinDoc, CDocument)
     ON_COMMAND(ID_FILE_CLOSE, &CTobrinDoc::OnFileClose)
+    ON_COMMAND(ID_READ_POINTS, &CTobrinDoc::OnReadPoints)
     ON_COMMAND(ID_EDIT_UNDO, &CTobrinDoc::OnUndo)
     ON_COMMAND(ID_MEASURE_POINT, &CTobrinDoc::OnMeasurePoint)
     ON_COMMAND(ID_MEASURE_LINE, &CTobrinDoc::OnMeasureLine)

@@ -2,19 +2,34 @@
 // counts, the fillet radius, layers, colours, units, pick confirmation, display flags, user views,
 // the window pattern and the states of the views it shows.  A stored file is input like any other:
 // a list that holds no entities, a user-view count above ten and colours or layers outside their
-// ranges are refused or repaired here, so that a foreign file never leaves the document in a state
-// the views cannot draw.
+// ranges are refused or repaired here, and what is program-wide (the counts, the window pattern)
+// changes only once a file has been read to its end, so that a foreign file never leaves the
+// document in a state the views cannot draw nor the program in a state another document set.
+// Point files come in here too: ImportPointFile and File/Read Points.
+#include "algorithms/PointFile.h"
 #include "app/CommandMode.h"
+#include "app/TobrinApp.h"
 #include "app/TobrinDoc.h"
 #include "foundation/GeoEntity.h"
 #include "foundation/Palette.h"
 #include "platform/Archive.h"
+#include "platform/MessageBox.h"
 #include "ui/GraphicsView.h"
 #include "ui/MainFrame.h"
+#include "ui/TobrinFileDialog.h"
 
+#include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 namespace {
+// File/Read Points: its dialog's default extension, filter, title and help context.
+constexpr const char* kReadPointsDefaultExt = "DAT";
+constexpr const char* kReadPointsFilter = "(*.dat *.csv)|*.dat;*.csv|ASCII DATA FILES (*.dat)|*.dat|Comma "
+                                          "Delimited (*.csv)|*.csv|All Files (*.*)|*.*|";
+constexpr const char* kReadPointsTitle = "READ POINTS";
+constexpr UINT kReadPointsHelpId = 50011;
+
 // The colours a document hands out: the palette without the selection colour (YELLOW, 15).
 constexpr int kLastEntityColour = 14;
 
@@ -61,6 +76,24 @@ void Exchange(CArchive& ar, double& value) {
     else
         ar >> value;
 }
+// The pattern that stores a document with this many views: the main frame's current one when it
+// shows exactly that many, else the first pattern of the count.  A file must hold as many states as
+// its pattern implies, so the count never comes from a pattern arranged for another document.
+int StoredPattern(int current, int nViews) {
+    if (nViews >= 1 && ViewStateCount(current) == std::min(nViews, CTobrinDoc::kViewSlots))
+        return current;
+    switch (nViews) {
+    case 0:
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+        return 4;
+    default:
+        return 8;
+    }
+}
 } // namespace
 
 void CTobrinDoc::Serialize(CArchive& ar) {
@@ -89,7 +122,11 @@ void CTobrinDoc::Serialize(CArchive& ar) {
     }
     Exchange(ar, m_nFormatNumber);
     Exchange(ar, m_nFormatDate);
-    for (int& count : AutoMeasureCounts)
+    // The counts and the pattern are program-wide: a load reads them into locals and hands them over
+    // only once the whole archive has been read, so that a file that breaks off changes neither.
+    int counts[AM_COUNT];
+    std::copy(std::begin(AutoMeasureCounts), std::end(AutoMeasureCounts), std::begin(counts));
+    for (int& count : counts)
         Exchange(ar, count);
     Exchange(ar, m_dFilletRadius);
     for (int& visible : m_layerVisible)
@@ -115,29 +152,40 @@ void CTobrinDoc::Serialize(CArchive& ar) {
         SerializeValue(ar, m_userViews[i].m_rotation);
     }
     CMainFrame* pFrame = GetMainFrame();
-    int pattern = pFrame ? pFrame->m_nWindowPattern : 0;
-    Exchange(ar, pattern);
     if (ar.IsStoring()) {
-        StoreViewStates(ar, ViewStateCount(pattern));
+        const std::vector<CGraphicsView*> views = GraphicsViews();
+        int pattern = StoredPattern(pFrame ? pFrame->m_nWindowPattern : 0, static_cast<int>(views.size()));
+        Exchange(ar, pattern);
+        StoreViewStates(ar, views, ViewStateCount(pattern));
         return;
     }
+    int pattern = 0;
+    Exchange(ar, pattern);
+    // The states to read follow the pattern as stored, before any repair.
     LoadViewStates(ar, ViewStateCount(pattern));
-    if (pFrame)
-        pFrame->m_nWindowPattern = pattern;
     RebuildTypeLists();
     RepairLoadedAttributes();
-    if (pFrame)
+    for (int i = 0; i < AM_COUNT; ++i)
+        AutoMeasureCounts[i] = counts[i] >= 1 ? counts[i] : kAutoMeasureDefaults[i];
+    if (pFrame) {
+        // A pattern no frame knows shows the document in one view.
+        pFrame->m_nWindowPattern = ViewStateCount(pattern) > 0 ? pattern : 1;
         pFrame->PostMessage(WM_DOCUMENT_LOADED, 0, 0);
+    }
 }
 
-void CTobrinDoc::StoreViewStates(CArchive& ar, int nStates) {
-    // The document's own views in their order; when it shows fewer than the pattern stores, the
-    // states it keeps for the missing slots are written instead.
+std::vector<CGraphicsView*> CTobrinDoc::GraphicsViews() {
     std::vector<CGraphicsView*> views;
     POSITION pos = GetFirstViewPosition();
     while (pos)
         if (auto* pView = dynamic_cast<CGraphicsView*>(GetNextView(pos)))
             views.push_back(pView);
+    return views;
+}
+
+void CTobrinDoc::StoreViewStates(CArchive& ar, const std::vector<CGraphicsView*>& views, int nStates) {
+    // The document's own views in their order; a document without views (stored by automation or
+    // before its first frame) writes the states it keeps.
     for (int k = 0; k < nStates; ++k) {
         if (k < static_cast<int>(views.size())) {
             CGraphicsView* pView = views[static_cast<size_t>(k)];
@@ -182,4 +230,60 @@ void CTobrinDoc::RepairLoadedAttributes() {
         if (!IsLayer(pEntity->GetLayer()))
             pEntity->SetLayer(m_nCurrentLayer);
     }
+}
+
+const char* const kDataUnitNames[DU_COUNT] = {"Inch",      "Millimeter", "Foot",   "Mile",       "Meter",
+                                              "Kilometer", "Mil",        "Micron", "Centimeter", "Microinch"};
+const double kDataUnitMetres[DU_COUNT] = {0.0254, 0.001,   0.3048, 1609.344, 1.0,
+                                          1000.0, 2.54e-5, 1e-6,   0.01,     2.54e-8};
+int DataUnitIndex = DU_MILLIMETER;
+
+namespace {
+// The reader types a caller may ask for.
+constexpr int kReaderPointFile = 0;
+} // namespace
+
+BOOL CTobrinDoc::ImportPointFile(const char* lpszPathName, int nReaderType, BOOL bAskUnit) {
+    // The deviation (1) and entity (3) readers are not there yet; any other type is none.
+    if (nReaderType != kReaderPointFile || !lpszPathName)
+        return FALSE;
+    CObList* pList = ReadPointFile(lpszPathName);
+    if (!pList)
+        return FALSE;
+    // The data-unit dialog is not there yet: with bAskUnit the unit of the last import is taken.
+    (void)bAskUnit;
+    // An index from elsewhere outside the table is taken as the document's own unit: no scaling.
+    const int docUnit = m_bMetric ? DU_MILLIMETER : DU_INCH;
+    const bool known = DataUnitIndex >= 0 && DataUnitIndex < DU_COUNT;
+    if (known && DataUnitIndex != docUnit) {
+        const double factor = kDataUnitMetres[DataUnitIndex] / kDataUnitMetres[docUnit];
+        POSITION pos = pList->GetHeadPosition();
+        while (pos)
+            static_cast<CGeoEntity*>(pList->GetNext(pos))->Scale(factor);
+    }
+    AddEntities(*pList);
+    pList->RemoveAll();
+    delete pList;
+    return TRUE;
+}
+
+void CTobrinDoc::OnReadPoints() {
+    CTobrinApp* pApp = GetTobrinApp();
+    CTobrinFileDialog dlg(TRUE, kReadPointsDefaultExt, nullptr,
+                          OFN_FILEMUSTEXIST | OFN_SHOWHELP | OFN_HIDEREADONLY, kReadPointsFilter,
+                          GetMainFrame());
+    if (pApp)
+        dlg.m_ofn.lpstrInitialDir = pApp->m_strDataDirectory;
+    dlg.m_ofn.lpstrTitle = kReadPointsTitle;
+    dlg.m_nHelpContextId = kReadPointsHelpId;
+    if (dlg.DoModal() != IDOK)
+        return;
+    const CString path = dlg.GetPathName();
+    if (path.IsEmpty())
+        return;
+    // The folder is kept whatever the import gives.
+    if (pApp)
+        pApp->m_strDataDirectory = FolderOfPath(path);
+    ImportPointFile(path, kReaderPointFile, TRUE);
+    RedrawAllViews();
 }

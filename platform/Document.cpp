@@ -167,10 +167,12 @@ BOOL CDocument::OnSaveDocument(const char* lpszPathName) {
         ReportSaveLoadException(lpszPathName, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
-    // The old file is replaced only once the new one is complete.
+    // The old file is replaced only once the new one is complete.  Unbuffered, a write that the disk
+    // cuts short (full, over quota) fails at once: through the buffer it would surface only in the
+    // flush inside commit, which does not report it and would put a truncated file in place.
     QSaveFile f(Utf8(lpszPathName));
     const auto& bytes = ar.Bytes();
-    bool ok = f.open(QIODevice::WriteOnly) &&
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
               f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
                   static_cast<qint64>(bytes.size()) &&
               f.commit();

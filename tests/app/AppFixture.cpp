@@ -44,6 +44,7 @@ void AppTest::SetUp() {
     LastPostedCommandMode = MODE_IDLE;
     SketchClickCount = 0;
     std::copy(std::begin(kAutoMeasureDefaults), std::end(kAutoMeasureDefaults), AutoMeasureCounts);
+    DataUnitIndex = DU_MILLIMETER;
     theController.ReleaseDispatch();
     m_ui = std::make_unique<CUiRecorder>();
     m_app = std::make_unique<CTestTobrinApp>();

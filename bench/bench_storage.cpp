@@ -1,0 +1,123 @@
+// Storing and loading documents and importing point files: the archive of a document with one cloud
+// of n points and of one with n lines, each stored and loaded through Serialize in memory, and the
+// import of a point file of n lines into a millimetre document from inch data (read, scale, add).
+// Runs offscreen with its own QApplication and a temporary settings folder.
+#include "app/TobrinDoc.h"
+#include "foundation/PntCloud.h"
+#include "geometry/Line.h"
+#include "platform/Archive.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+QTemporaryDir* g_files = nullptr;
+
+void FillCloud(CTobrinDoc& doc, int n) {
+    auto* cloud = new CPntCloud(n, 0, 0);
+    for (int i = 0; i < n; ++i)
+        cloud->AddPoint(0.001 * i, 0.5 * (i % 1000), -0.25 * (i % 7), 1, 0);
+    doc.AddEntity(cloud);
+}
+
+void FillLines(CTobrinDoc& doc, int n) {
+    for (int i = 0; i < n; ++i)
+        doc.AddEntity(new CLine(CPosition(i, 0, 0), CPosition(i, 1, 0)));
+}
+
+std::vector<uint8_t> Stored(CTobrinDoc& doc) {
+    CArchive ar(CArchive::store);
+    doc.Serialize(ar);
+    return ar.Bytes();
+}
+
+template <void (*Fill)(CTobrinDoc&, int)> void BM_Store(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    CTobrinDoc doc;
+    Fill(doc, n);
+    size_t bytes = 0;
+    for (auto _ : state)
+        bytes = Stored(doc).size();
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+template <void (*Fill)(CTobrinDoc&, int)> void BM_Load(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<uint8_t> bytes;
+    {
+        CTobrinDoc doc;
+        Fill(doc, n);
+        bytes = Stored(doc);
+    }
+    for (auto _ : state) {
+        CTobrinDoc doc;
+        CArchive ar(CArchive::load, std::vector<uint8_t>(bytes));
+        doc.Serialize(ar);
+        benchmark::DoNotOptimize(doc.m_entities.GetCount());
+        state.PauseTiming();
+        doc.DeleteContents();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+BENCHMARK(BM_Store<FillCloud>)
+    ->Name("BM_StoreCloud")
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load<FillCloud>)->Name("BM_LoadCloud")->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Store<FillLines>)->Name("BM_StoreLines")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load<FillLines>)->Name("BM_LoadLines")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+std::string PointFileOf(int n) {
+    std::string path = g_files->filePath(QString("points%1.dat").arg(n)).toStdString();
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fprintf(f, "name: scan\n");
+    for (int i = 0; i < n; ++i)
+        std::fprintf(f, "%.4f,%.4f,%.4f\n", 0.001 * i, 0.5 * (i % 1000), -0.25 * (i % 7));
+    std::fclose(f);
+    return path;
+}
+
+void BM_ImportPointFile(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string path = PointFileOf(n);
+    DataUnitIndex = DU_INCH;
+    for (auto _ : state) {
+        CTobrinDoc doc;
+        benchmark::DoNotOptimize(doc.ImportPointFile(path.c_str(), 0, FALSE));
+        state.PauseTiming();
+        doc.DeleteContents();
+        state.ResumeTiming();
+    }
+    DataUnitIndex = DU_MILLIMETER;
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ImportPointFile)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Documents read the measurement counts from the settings: never the user's.
+    QTemporaryDir config;
+    QTemporaryDir files;
+    g_files = &files;
+    setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
