@@ -20,21 +20,7 @@ CString CCmmControllerDriver::CallString(int dispid) {
 BOOL CCmmControllerDriver::GetBoolProperty(int dispid) {
     if (!IsAttached())
         return FALSE;
-    QVariant v = InvokeHelper(dispid, true, {});
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-        return v.toBool() ? TRUE : FALSE;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::UChar:
-        return v.toLongLong() != 0 ? TRUE : FALSE;
-    default:
-        return FALSE;
-    }
+    return VariantToBool(InvokeHelper(dispid, true, {})) ? TRUE : FALSE;
 }
 
 void CCmmControllerDriver::RequestClose() {
@@ -102,11 +88,7 @@ BOOL CCmmControllerDriver::QueryScanAvailable() {
     QVariant v;
     if (!IsAttached() || !TryInvokeHelper(DISPID_SCAN_AVAILABLE, true, {}, kUpdateTimeoutMs, &v))
         return FALSE;
-    if (v.metaType().id() == QMetaType::Bool)
-        return v.toBool() ? TRUE : FALSE;
-    bool ok = false;
-    long long n = v.toLongLong(&ok);
-    return ok && n != 0 ? TRUE : FALSE;
+    return VariantToBool(v) ? TRUE : FALSE;
 }
 
 CString CCmmControllerDriver::GetDataDirectory() {

@@ -151,6 +151,13 @@ QVariantList DemarshalVariantArray(const QVariant& v, bool* ok) {
 }
 } // namespace
 
+bool VariantToBool(const QVariant& raw) {
+    QVariant v = Unwrap(raw);
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool();
+    return IsInteger(v) && v.toLongLong() != 0;
+}
+
 bool VariantToString(const QVariant& raw, QString* out) {
     QVariant v = Unwrap(raw);
     switch (v.metaType().id()) {

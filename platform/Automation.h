@@ -39,6 +39,8 @@ public:
 // Converts an automation variant to a string as the platform's variant conversion does: strings as
 // they are, numbers and booleans in their C-locale text.  False for anything else.
 bool VariantToString(const QVariant& v, QString* out);
+// A BOOL result: a boolean as it is, an integer as not 0; false for anything else.
+bool VariantToBool(const QVariant& v);
 
 // The kinds of arguments a dispatch method takes, with the D-Bus types they travel in.
 enum class DispArg {
