@@ -9,15 +9,6 @@
 
 IMPLEMENT_SERIAL(CArc, CCurve, 1)
 
-namespace {
-// Normal arrows are this many pixels long and at most 45 degrees apart (4 / pi arrows a radian).
-constexpr double kNormalArrowPixels = 25.0;
-constexpr double kArrowsPerRadian = 1.2732395447351628;
-constexpr int kMinNormalSteps = 2;
-// No more arrows than this: a sweep of many turns (only a damaged file holds one) draws these.
-constexpr int kMaxNormalSteps = 1000;
-} // namespace
-
 void CArc::InitDefaults() {
     SetType(ENT_ARC);
     AssignDefaultName();
@@ -88,29 +79,7 @@ void CArc::Scale(double factor) {
 }
 
 BOOL CArc::DrawNormals(CGraphicsDevice* pDevice) {
-    if (!m_bVisible)
-        return 1;
-    const double length = kNormalArrowPixels / pDevice->GetScale();
-    pDevice->SetColor(m_color);
-    // The step count is the whole part of sweep x 4 / pi, taken in doubles so that a negative, huge
-    // or not-a-number sweep cannot overflow the conversion.
-    const double steps = m_dSweep * kArrowsPerRadian;
-    int n = kMinNormalSteps;
-    if (steps > kMaxNormalSteps)
-        n = kMaxNormalSteps;
-    else if (steps > kMinNormalSteps)
-        n = static_cast<int>(steps);
-    const double step = m_dSweep / n;
-    auto arrow = [&](double t) {
-        const CPosition p = PointAt(t);
-        pDevice->MoveTo3D(p);
-        pDevice->ArrowTo3D(p + length * NormalAt(t));
-    };
-    for (int i = 0; i < n; ++i)
-        arrow(m_dStart + i * step);
-    if (m_dSweep != kFullSweep)
-        arrow(m_dStart + m_dSweep);
-    return 1;
+    return DrawNormalsOverSweep(pDevice, m_dStart, m_dSweep);
 }
 
 BOOL CArc::GetSurfaceParams(double t, double& u, double& v) const {

@@ -87,6 +87,9 @@ public:
     virtual CurveSampleList AdaptiveSample();
     // Arrows along the in-plane normal at 0.1, 0.3, ... 0.9 of the range, for a planar curve.
     virtual BOOL DrawNormals(CGraphicsDevice* pDevice);
+    // The normal arrows of a curve parameterised by an angle, from start over sweep: at most 45 degrees
+    // of parameter apart, and one at the end unless the sweep is a full turn.  Circles and ellipses.
+    BOOL DrawNormalsOverSweep(CGraphicsDevice* pDevice, double start, double sweep);
 
     // Evaluation.  The range of GetParamRange is the domain of every evaluation.
     // (u, v) of the curve point at t on its surface; the base curve has none (0, nothing set).

@@ -20,6 +20,13 @@ constexpr int kLabelDrop = 10;
 constexpr double kNormalArrowPixels = 25.0;
 // The base curve draws its normal arrows at the middles of this many equal parts of the range.
 constexpr int kNormalArrows = 5;
+// Angle-parameter curves draw their arrows at most 45 degrees apart (4 / pi arrows a radian), at
+// least this many, and no more than the maximum: a sweep of many turns (only a damaged file holds
+// one) draws that many.
+constexpr double kArrowsPerRadian = 1.2732395447351628;
+constexpr int kMinNormalSteps = 2;
+constexpr int kMaxNormalSteps = 1000;
+constexpr double kFullTurn = 6.283185307179586;
 // Box corners start beyond any drawn coordinate, reversed, so the first point sets them.
 constexpr double kBoxStart = 1e10;
 // FitTolerance: the uniform build it measures, the share of the box diagonal taken as tolerance,
@@ -193,6 +200,31 @@ BOOL CCurve::Draw(CGraphicsDevice* pDevice) {
         }
         pDevice->SetPen(style, width);
     }
+    return 1;
+}
+
+BOOL CCurve::DrawNormalsOverSweep(CGraphicsDevice* pDevice, double start, double sweep) {
+    if (!m_bVisible)
+        return 1;
+    const double length = kNormalArrowPixels / pDevice->GetScale();
+    pDevice->SetColor(m_color);
+    // Taken in doubles so that a negative, huge or not-a-number sweep cannot overflow the conversion.
+    const double steps = sweep * kArrowsPerRadian;
+    int n = kMinNormalSteps;
+    if (steps > kMaxNormalSteps)
+        n = kMaxNormalSteps;
+    else if (steps > kMinNormalSteps)
+        n = static_cast<int>(steps);
+    const double step = sweep / n;
+    auto arrow = [&](double t) {
+        const CPosition p = PointAt(t);
+        pDevice->MoveTo3D(p);
+        pDevice->ArrowTo3D(p + length * NormalAt(t));
+    };
+    for (int i = 0; i < n; ++i)
+        arrow(start + i * step);
+    if (sweep != kFullTurn)
+        arrow(start + sweep);
     return 1;
 }
 
