@@ -3,6 +3,7 @@
 #include "algorithms/LineFit.h"
 
 #include "algorithms/FitState.h"
+#include "algorithms/Scatter.h"
 #include "foundation/Angles.h"
 #include "foundation/DevCloud.h"
 #include "foundation/Matrix.h"
@@ -59,36 +60,9 @@ int fit_line_xyz(int n, const RealVector& x, const RealVector& y, const RealVect
     if (!s || !v || !w)
         return kFitNoStorage;
 
-    double g[3] = {0.0, 0.0, 0.0};
-    double maxabs = 0.0;
-    for (int i = 1; i <= n; ++i) {
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || !std::isfinite(z[i]))
-            return kFitNoConvergence;
-        g[0] += x[i];
-        g[1] += y[i];
-        g[2] += z[i];
-        maxabs = std::max({maxabs, std::fabs(x[i]), std::fabs(y[i]), std::fabs(z[i])});
-    }
-    for (double& gj : g)
-        gj /= n;
-    // The scatter about the computed centroid, less the part that the centroid's own rounding puts
-    // into it (the sums of the offsets would be 0 about the exact centroid).
-    double sum[3] = {0.0, 0.0, 0.0}, prod[3][3] = {};
-    for (int i = 1; i <= n; ++i) {
-        const double q[3] = {x[i] - g[0], y[i] - g[1], z[i] - g[2]};
-        for (int j = 0; j < 3; ++j) {
-            sum[j] += q[j];
-            for (int k = j; k < 3; ++k)
-                prod[j][k] += q[j] * q[k];
-        }
-    }
-    for (int j = 0; j < 3; ++j) {
-        for (int k = j; k < 3; ++k) {
-            const double sjk = prod[j][k] - sum[j] * sum[k] / n;
-            s[j + 1][k + 1] = sjk;
-            s[k + 1][j + 1] = sjk;
-        }
-    }
+    double g[3], maxabs;
+    if (scatter_about_centroid(n, x, y, z, g, maxabs, s.Get()) != kFitDone)
+        return kFitNoConvergence;
 
     const int status = svd_decompose(s, 3, 3, w, v);
     if (status != kNumericDone)
