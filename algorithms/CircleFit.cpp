@@ -3,6 +3,7 @@
 #include "algorithms/CircleFit.h"
 
 #include "algorithms/FitState.h"
+#include "algorithms/Frames.h"
 #include "foundation/Angles.h"
 #include "foundation/DevCloud.h"
 #include "foundation/HeapSort.h"
@@ -331,16 +332,7 @@ int fit_cloud_circle(CPntCloud* cloud, CArc* curve, CDevCloud* deviations, bool 
     const CTransf& placement = cloud->GetPlacement();
     const CVector& o = placement.GetTranslation();
     const CVector ax = placement.GetMatrix().GetColumn(0), ay = placement.GetMatrix().GetColumn(1);
-    for (int i = 0, k = 0, count = cloud->GetCount(); i < count; ++i) {
-        double px = 0.0, py = 0.0, pz = 0.0;
-        int flag = 0;
-        if (cloud->GetPoint(i, px, py, pz, flag) && flag != 0 && k < n) {
-            ++k;
-            const CVector q(px - o.X(), py - o.Y(), pz - o.Z());
-            x[k] = CVector::DotProduct(q, ax);
-            y[k] = CVector::DotProduct(q, ay);
-        }
-    }
+    FlaggedPointsInPlacementPlane(cloud, n, x, y);
 
     double cx = 0.0, cy = 0.0, r = 0.0;
     int status = fit_circle_xy(n, x, y, cx, cy, r);

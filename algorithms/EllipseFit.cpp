@@ -3,6 +3,7 @@
 #include "algorithms/EllipseFit.h"
 
 #include "algorithms/FitState.h"
+#include "algorithms/Frames.h"
 #include "algorithms/SortValues.h"
 #include "foundation/Angles.h"
 #include "foundation/DevCloud.h"
@@ -337,16 +338,7 @@ int FitEllipseToCloud(CPntCloud* cloud, CEllipse* ellipse, CDevCloud* deviations
     const CVector& o = placement.GetTranslation();
     const CVector ax = placement.GetMatrix().GetColumn(0), ay = placement.GetMatrix().GetColumn(1);
     const CVector az = placement.GetMatrix().GetColumn(2);
-    for (int i = 0, k = 0, count = cloud->GetCount(); i < count; ++i) {
-        double px = 0.0, py = 0.0, pz = 0.0;
-        int flag = 0;
-        if (cloud->GetPoint(i, px, py, pz, flag) && flag != 0 && k < n) {
-            ++k;
-            const CVector q(px - o.X(), py - o.Y(), pz - o.Z());
-            x[k] = CVector::DotProduct(q, ax);
-            y[k] = CVector::DotProduct(q, ay);
-        }
-    }
+    FlaggedPointsInPlacementPlane(cloud, n, x, y);
 
     double cx = 0.0, cy = 0.0, theta = 0.0, a = 0.0, b = 0.0;
     int status = fit_ellipse_xy(n, x, y, probeRadius, side, cx, cy, theta, a, b);

@@ -67,3 +67,19 @@ int PointCloudOnFramePlane(const CTransf& frame, const CPntCloud* cloud) {
 }
 
 CVector PlaneNormal(const CPlane* plane) { return EntityNormal(plane); }
+
+void FlaggedPointsInPlacementPlane(const CPntCloud* cloud, int n, const RealVector& x, const RealVector& y) {
+    const CTransf& placement = cloud->GetPlacement();
+    const CVector& o = placement.GetTranslation();
+    const CVector ax = placement.GetMatrix().GetColumn(0), ay = placement.GetMatrix().GetColumn(1);
+    for (int i = 0, k = 0, count = cloud->GetCount(); i < count && k < n; ++i) {
+        double px = 0.0, py = 0.0, pz = 0.0;
+        int flag = 0;
+        if (cloud->GetPoint(i, px, py, pz, flag) && flag != 0) {
+            ++k;
+            const CVector q(px - o.X(), py - o.Y(), pz - o.Z());
+            x[k] = CVector::DotProduct(q, ax);
+            y[k] = CVector::DotProduct(q, ay);
+        }
+    }
+}

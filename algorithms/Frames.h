@@ -4,6 +4,7 @@
 // flag are ignored, so local coordinates are always M^T (P - t).  The document, the click handlers,
 // the dialogs and the writers share these.
 
+#include "foundation/IndexArrays.h"
 #include "foundation/Position.h"
 #include "foundation/Transf.h"
 #include "foundation/Vector.h"
@@ -29,6 +30,10 @@ CTransf MakeFrame(const CVector& z, const CVector& x, const CPosition& origin);
 // The translation of the entity's placement, and the third column (local z axis) of its rotation.
 CPosition EntityOrigin(const CGeoEntity* entity);
 CVector EntityNormal(const CGeoEntity* entity);
+// x[1..n], y[1..n] := the first n flagged points of the cloud in the XY plane of its placement
+// (their local x and y; the placement's scale is ignored).  The circle and ellipse fits work there.
+void FlaggedPointsInPlacementPlane(const CPntCloud* cloud, int n, const RealVector& x, const RealVector& y);
+
 // The same for a plane: the normal of its placement.
 CVector PlaneNormal(const CPlane* plane);
 
