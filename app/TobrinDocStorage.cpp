@@ -190,7 +190,7 @@ void CTobrinDoc::StoreViewStates(CArchive& ar, const std::vector<CGraphicsView*>
         if (k < static_cast<int>(views.size())) {
             CGraphicsView* pView = views[static_cast<size_t>(k)];
             SerializeValue(ar, pView->m_rotation);
-            ar << static_cast<LONG>(pView->m_offset[0]) << static_cast<LONG>(pView->m_offset[1]);
+            ar << static_cast<LONG>(pView->m_offset.x) << static_cast<LONG>(pView->m_offset.y);
             ar << pView->m_dScale << pView->m_dSymbolSize;
         } else {
             SerializeValue(ar, m_viewStates.m_rotation[k]);

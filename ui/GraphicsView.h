@@ -9,6 +9,7 @@
 #include "foundation/Matrix.h"
 #include "foundation/Position.h"
 #include "platform/ObList.h"
+#include "platform/Point.h"
 #include "platform/View.h"
 
 class CEntity;
@@ -40,7 +41,7 @@ public:
     // Candidates of the last pick; refers to entities of the document, owns none.
     CObList m_candidates;
     CMatrix m_rotation;
-    int m_offset[2] = {0, 0};
+    CPoint m_offset;
     double m_dScale = 1.0;
     double m_dSymbolSize = 1.0;
     CPosition m_pivot;

@@ -138,8 +138,8 @@ TEST_F(TobrinDocStorageTest, ADocumentComesBackAsItWasStored) {
     m_doc->m_userViews[1].m_rotation = CMatrix(0.5, 0.25, 0.125);
     CGraphicsView* view = GetActiveGraphicsView();
     view->m_rotation = CMatrix(0.1, 0.2, 0.3);
-    view->m_offset[0] = 120;
-    view->m_offset[1] = -40;
+    view->m_offset.x = 120;
+    view->m_offset.y = -40;
     view->m_dScale = 2.5;
     view->m_dSymbolSize = 7.0;
     AutoMeasureCounts[AM_SPLINE] = 30;
@@ -391,7 +391,7 @@ TEST_F(TobrinDocStorageTest, MoreViewsStoreAPatternOfTheirCountAndLoadIntoItsSlo
         std::vector<CGraphicsView*> each = m_doc->GraphicsViews();
         ASSERT_EQ(static_cast<int>(each.size()), c.views);
         for (size_t k = 0; k < each.size(); ++k) {
-            each[k]->m_offset[0] = 10 * static_cast<int>(k) + 1;
+            each[k]->m_offset.x = 10 * static_cast<int>(k) + 1;
             each[k]->m_dScale = 1.5 + static_cast<double>(k);
         }
         GetMainFrame()->m_nWindowPattern = c.framePattern;
@@ -423,8 +423,8 @@ TEST_F(TobrinDocStorageTest, AnOpenedDocumentStoresTheSameBytesAgain) {
     m_doc->m_userViews[0].m_rotation = CMatrix(0.3, 0.2, 0.1);
     CGraphicsView* view = GetActiveGraphicsView();
     view->m_rotation = CMatrix(0.4, 0.5, 0.6);
-    view->m_offset[0] = 17;
-    view->m_offset[1] = 23;
+    view->m_offset.x = 17;
+    view->m_offset.y = 23;
     view->m_dScale = 3.5;
     view->m_dSymbolSize = 2.0;
     const std::string path = ScratchPath("again.qvt");
@@ -437,8 +437,8 @@ TEST_F(TobrinDocStorageTest, AnOpenedDocumentStoresTheSameBytesAgain) {
     CGraphicsView* view2 = GetActiveGraphicsView();
     ASSERT_NE(view2, nullptr);
     view2->m_rotation = loaded->m_viewStates.m_rotation[0];
-    view2->m_offset[0] = loaded->m_viewStates.m_offset[0][0];
-    view2->m_offset[1] = loaded->m_viewStates.m_offset[0][1];
+    view2->m_offset.x = loaded->m_viewStates.m_offset[0][0];
+    view2->m_offset.y = loaded->m_viewStates.m_offset[0][1];
     view2->m_dScale = loaded->m_viewStates.m_dScale[0];
     view2->m_dSymbolSize = loaded->m_viewStates.m_dSymbolSize[0];
     EXPECT_EQ(Hex(Store(*loaded)), Hex(first));
