@@ -135,8 +135,10 @@ void CGraphicsView::resizeEvent(QResizeEvent* e) {
 }
 
 void CGraphicsView::paintEvent(QPaintEvent* e) {
-    // Whether the whole client is to be painted is read before painting begins.
-    const bool whole = e->rect() == rect();
+    // Whether the whole client is to be painted is read before painting begins.  A view that its
+    // frame or the screen cuts off gets paints of the part that can be seen: that part is the whole.
+    const QRect visible = visibleRegion().boundingRect();
+    const bool whole = e->rect() == rect() || (!visible.isEmpty() && e->rect().contains(visible));
     CDeviceContext dc(this);
     OnPaint(&dc, whole);
 }
