@@ -37,11 +37,24 @@ public:
     static constexpr double kMinScale = 1e-6;
     static constexpr double kMaxScale = 10000.0;
     // The standard views, numbered as m_nStandardView counts them.
-    enum StandardView : int { VIEW_TOP = 0, VIEW_BOTTOM, VIEW_FRONT, VIEW_BACK, VIEW_LEFT, VIEW_RIGHT,
-                              VIEW_ISOMETRIC, VIEW_AXONOMETRIC, kStandardViewCount };
+    enum StandardView : int {
+        VIEW_TOP = 0,
+        VIEW_BOTTOM,
+        VIEW_FRONT,
+        VIEW_BACK,
+        VIEW_LEFT,
+        VIEW_RIGHT,
+        VIEW_ISOMETRIC,
+        VIEW_AXONOMETRIC,
+        kStandardViewCount
+    };
     // Display flags of the document: which overlays are drawn.
-    enum DisplayFlag : int { SHOW_PART_AXES = 0x01, SHOW_ORIENTATION_AXES = 0x02, SHOW_REF_FRAMES = 0x04,
-                             SHOW_VIEW_SCALE = 0x10 };
+    enum DisplayFlag : int {
+        SHOW_PART_AXES = 0x01,
+        SHOW_ORIENTATION_AXES = 0x02,
+        SHOW_REF_FRAMES = 0x04,
+        SHOW_VIEW_SCALE = 0x10
+    };
     // ResizeBitmap's size types.
     static constexpr UINT SIZE_RESTORED = 0;
     static constexpr UINT SIZE_MINIMIZED = 1;
@@ -106,7 +119,7 @@ public:
     static BOOL StandardViewRotation(int n, CMatrix& rotation);
     // A projection from elsewhere (a stored view state): a scale that is not finite and positive
     // becomes 1, one outside the range is held at its end, a rotation with a non-finite element
-    // becomes the identity.
+    // becomes the identity.  A zoom all still waiting for the first size is dropped.
     void SetViewState(const CMatrix& rotation, int offsetX, int offsetY, double scale);
     // The same repair applied to the view's own members.
     void RepairProjection();

@@ -52,9 +52,15 @@ double RepairedScale(double s) {
 }
 
 // Rz(a), Ry(b), Rx(c).
-CMatrix Rz(double a) { return CMatrix(a, 0.0, 0.0); }
-CMatrix Ry(double b) { return CMatrix(0.0, b, 0.0); }
-CMatrix Rx(double c) { return CMatrix(0.0, 0.0, c); }
+CMatrix Rz(double a) {
+    return CMatrix(a, 0.0, 0.0);
+}
+CMatrix Ry(double b) {
+    return CMatrix(0.0, b, 0.0);
+}
+CMatrix Rx(double c) {
+    return CMatrix(0.0, 0.0, c);
+}
 
 } // namespace
 
@@ -72,6 +78,8 @@ void CGraphicsView::SetViewState(const CMatrix& rotation, int offsetX, int offse
     m_offset.y = offsetY;
     m_dScale = scale;
     RepairProjection();
+    // The projection given replaces a zoom all that waits for the first size.
+    m_bFitPending = false;
 }
 
 void CGraphicsView::ZoomBy(double factor) {

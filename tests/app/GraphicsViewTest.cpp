@@ -128,7 +128,7 @@ TEST_F(GraphicsViewTest, AnEmptyDocumentDrawsThePartAxesAndTheScaleBarOnBlack) {
 }
 
 TEST_F(GraphicsViewTest, PartAxesTakeTheirColoursAndTurnWithTheView) {
-    m_view->SendCommand(ID_VIEW_FRONT);  // world z up on the screen, x to the right
+    m_view->SendCommand(ID_VIEW_FRONT); // world z up on the screen, x to the right
     m_view->m_offset = CPoint{400, 300};
     m_view->m_dScale = 1.0;
     const QImage& img = Picture();
@@ -241,7 +241,7 @@ TEST_F(GraphicsViewTest, PickMarkersDrawYellowAboveTheEntities) {
     AddLine(CPosition(0, 50, 0), CPosition(100, 50, 0));
     m_doc->AddMarker(new CPickMarker(CPosition(50, 50, 0), CPickMarker::MARK_CROSS));
     m_doc->AddPreviewObject(new CPickMarker(CPosition(-50, -50, 0), CPickMarker::MARK_CIRCLE));
-    m_doc->AddMarker(new CPickMarker(CPosition(-50, 50, 0), 7));  // no such mode: nothing
+    m_doc->AddMarker(new CPickMarker(CPosition(-50, 50, 0), 7)); // no such mode: nothing
     const QImage& img = Picture();
     const COLORREF yellow = PaletteColor(PAL_YELLOW);
     // The cross over (450, 250): two 10-pixel strokes, the crossing on the red line.
@@ -250,8 +250,8 @@ TEST_F(GraphicsViewTest, PickMarkersDrawYellowAboveTheEntities) {
     for (int d = -4; d <= 5; ++d)
         EXPECT_EQ(ColorAt(img, 450 + d, 250 - d), yellow) << d;
     EXPECT_EQ(ColorAt(img, 460, 250), PaletteColor(PAL_RED));
-    EXPECT_GT(CountNonBlack(img, 335, 335, 365, 365), 5);  // the circle mark
-    EXPECT_EQ(CountNonBlack(img, 330, 230, 370, 270), 0);  // the marker without a mode
+    EXPECT_GT(CountNonBlack(img, 335, 335, 365, 365), 5); // the circle mark
+    EXPECT_EQ(CountNonBlack(img, 330, 230, 370, 270), 0); // the marker without a mode
 }
 
 // ---- paints ----
@@ -318,6 +318,16 @@ TEST_F(GraphicsViewTest, AViewFittedBeforeItWasShownGetsItsFitAtTheFirstSize) {
     // The waiting fit: 30 units across 80 % of 800 pixels.
     view.OnSize(CGraphicsView::SIZE_RESTORED, 800, 600);
     EXPECT_NEAR(view.m_dScale, 640.0 / 30.0, 1e-9);
+
+    // A stored view state given before the first size replaces the waiting fit.
+    CGraphicsView restored;
+    ASSERT_TRUE(restored.PreCreateWindow(cs));
+    ASSERT_EQ(restored.OnCreate(&cs), 0);
+    restored.m_pDoc = m_doc;
+    restored.AutoScale(FALSE);
+    restored.SetViewState(CMatrix(), 10, 20, 3.0);
+    restored.OnSize(CGraphicsView::SIZE_RESTORED, 800, 600);
+    EXPECT_EQ(restored.m_dScale, 3.0);
 }
 
 TEST_F(GraphicsViewTest, AZeroSizeAndBackLeavesAFinitePositiveScale) {
@@ -368,7 +378,7 @@ TEST_F(GraphicsViewTest, OffsetsSaturateInsteadOfOverflowing) {
     m_view->CenterOnBox(CBox(CPosition(-1e300, 1e300, 0), CPosition(-1e299, 1e301, 0)));
     EXPECT_EQ(m_view->m_offset.x, kPixelLimit);
     EXPECT_EQ(m_view->m_offset.y, -kPixelLimit);
-    EXPECT_GT(CountNonBlack(Picture(), 0, 0, kWidth, kHeight), 0);  // the scale bar still draws
+    EXPECT_GT(CountNonBlack(Picture(), 0, 0, kWidth, kHeight), 0); // the scale bar still draws
 }
 
 TEST_F(GraphicsViewTest, ZoomUpdatesAreEnabledByAVisibleEntity) {
@@ -408,7 +418,7 @@ TEST_F(GraphicsViewTest, ZoomAllOnAnEmptyDocumentChangesNothing) {
 TEST_F(GraphicsViewTest, ZoomAllOnAHorizontalLineFillsEightyPercentOfTheWidth) {
     m_view->m_dScale = 1.0;
     m_view->m_offset = CPoint{400, 300};
-    AddLine(CPosition(-250, 100, 0), CPosition(50, 100, 0));  // 300 x 0 pixels
+    AddLine(CPosition(-250, 100, 0), CPosition(50, 100, 0)); // 300 x 0 pixels
     m_view->AutoScale(FALSE);
     EXPECT_NEAR(m_view->m_dScale, 640.0 / 300.0, 1e-9);
     CPosition a = m_view->m_device.ProjectToScreen(CPosition(-250, 100, 0));
@@ -429,7 +439,8 @@ TEST_F(GraphicsViewTest, ADamagedProjectionIsRepairedBeforeItIsDrawn) {
         double scale;
         double repaired;
     };
-    const Case cases[] = {{0.0, 1.0}, {-3.0, 1.0}, {inf, 1.0}, {std::nan(""), 1.0}, {1e-300, 1e-6}, {1e9, 1e4}};
+    const Case cases[] = {{0.0, 1.0},          {-3.0, 1.0},    {inf, 1.0},
+                          {std::nan(""), 1.0}, {1e-300, 1e-6}, {1e9, 1e4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         m_view->m_dScale = c.scale;
