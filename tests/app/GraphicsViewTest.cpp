@@ -283,6 +283,20 @@ TEST_F(GraphicsViewTest, ManyInvalidationsGiveOnePaintAndAPartialPaintOnlyCopies
     m_view->removeEventFilter(&counter);
 }
 
+TEST_F(GraphicsViewTest, APaintBeyondTheBitmapShowsBlackNotWhite) {
+    AddLine(CPosition(-100, 0, 0), CPosition(100, 0, 0));
+    QImage window(kWidth + 100, kHeight + 50, QImage::Format_RGB32);
+    window.fill(Qt::white);
+    {
+        CDeviceContext dc(&window);
+        m_view->OnPaint(&dc, true);
+    }
+    EXPECT_EQ(ColorAt(window, 450, 300), PaletteColor(PAL_RED));
+    EXPECT_EQ(ColorAt(window, 700, 100), RGB(0, 0, 0));
+    EXPECT_EQ(CountNonBlack(window, kWidth, 0, kWidth + 100, kHeight + 50), 0);
+    EXPECT_EQ(CountNonBlack(window, 0, kHeight, kWidth + 100, kHeight + 50), 0);
+}
+
 // ---- size and offset ----
 
 TEST_F(GraphicsViewTest, TheFirstSizeCentresTheOffsetAndLaterSizesScaleIt) {
