@@ -119,6 +119,9 @@ constexpr UINT ID_VIEW_LEFT = 33209;
 constexpr UINT ID_VIEW_RIGHT = 33210;
 constexpr UINT ID_VIEW_ISOMETRIC = 33211;
 constexpr UINT ID_VIEW_AXONOMETRIC = 33212;
+// The items of View/Views/User View, one per saved user view (at most 10).
+constexpr UINT ID_USER_VIEW_FIRST = 34116;
+constexpr UINT ID_USER_VIEW_LAST = 34125;
 
 // Configure.
 constexpr UINT ID_MAX_MEAS_POINTS = 32921;
