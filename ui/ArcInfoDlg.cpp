@@ -12,10 +12,12 @@
 
 CArcInfoDlg::CArcInfoDlg(CWnd* pParentWnd) : CInfoDialog(kTemplateId, pParentWnd) {
     auto* layout = new QGridLayout(this);
-    layout->addWidget(AddCoordinateGroup("Center", IDC_INFO_AXIS_X, IDC_INFO_AXIS_Y, IDC_INFO_AXIS_Z), 0, 0, 1, 2);
-    layout->addWidget(AddCoordinateGroup("Start Point", IDC_INFO_START_X, IDC_INFO_START_Y, IDC_INFO_START_Z), 1,
-                      0, 1, 2);
-    layout->addWidget(AddCoordinateGroup("End Point", IDC_INFO_END_X, IDC_INFO_END_Y, IDC_INFO_END_Z), 2, 0, 1, 2);
+    layout->addWidget(AddCoordinateGroup("Center", IDC_INFO_AXIS_X, IDC_INFO_AXIS_Y, IDC_INFO_AXIS_Z), 0, 0,
+                      1, 2);
+    layout->addWidget(AddCoordinateGroup("Start Point", IDC_INFO_START_X, IDC_INFO_START_Y, IDC_INFO_START_Z),
+                      1, 0, 1, 2);
+    layout->addWidget(AddCoordinateGroup("End Point", IDC_INFO_END_X, IDC_INFO_END_Y, IDC_INFO_END_Z), 2, 0,
+                      1, 2);
     AddValueRow(layout, 3, "Radius:", IDC_INFO_RADIUS);
     AddValueRow(layout, 4, "Diameter:", IDC_INFO_DIAMETER);
     AddValueRow(layout, 5, "Span Angle:", IDC_INFO_SPAN);

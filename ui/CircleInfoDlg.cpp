@@ -14,7 +14,8 @@ constexpr double kPi = 3.141592653589793;
 
 CCircleInfoDlg::CCircleInfoDlg(CWnd* pParentWnd) : CInfoDialog(kTemplateId, pParentWnd) {
     auto* layout = new QGridLayout(this);
-    layout->addWidget(AddCoordinateGroup("Center", IDC_INFO_AXIS_X, IDC_INFO_AXIS_Y, IDC_INFO_AXIS_Z), 0, 0, 1, 2);
+    layout->addWidget(AddCoordinateGroup("Center", IDC_INFO_AXIS_X, IDC_INFO_AXIS_Y, IDC_INFO_AXIS_Z), 0, 0,
+                      1, 2);
     AddValueRow(layout, 1, "Radius:", IDC_INFO_RADIUS);
     AddValueRow(layout, 2, "Diameter:", IDC_INFO_DIAMETER);
     AddValueRow(layout, 3, "Length:", IDC_INFO_LENGTH);

@@ -10,10 +10,10 @@
 class CPntCloud;
 
 enum CloudPlaneAnswer : int {
-    CPA_ASK = -1,        // the user chooses in the dialog
-    CPA_CANCELLED = -2,  // a message box was cancelled
-    CPA_ON_PLANE = 0,    // announced: on the projection plane
-    CPA_ELSEWHERE = 1,   // announced: without a projection plane
+    CPA_ASK = -1,       // the user chooses in the dialog
+    CPA_CANCELLED = -2, // a message box was cancelled
+    CPA_ON_PLANE = 0,   // announced: on the projection plane
+    CPA_ELSEWHERE = 1,  // announced: without a projection plane
 };
 
 // The active document's projection plane against the cloud; nNoPlanePrompt and nOnPlanePrompt are

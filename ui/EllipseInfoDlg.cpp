@@ -10,7 +10,8 @@
 
 CEllipseInfoDlg::CEllipseInfoDlg(CWnd* pParentWnd) : CInfoDialog(kTemplateId, pParentWnd) {
     auto* layout = new QGridLayout(this);
-    layout->addWidget(AddCoordinateGroup("Center", IDC_INFO_AXIS_X, IDC_INFO_AXIS_Y, IDC_INFO_AXIS_Z), 0, 0, 1, 2);
+    layout->addWidget(AddCoordinateGroup("Center", IDC_INFO_AXIS_X, IDC_INFO_AXIS_Y, IDC_INFO_AXIS_Z), 0, 0,
+                      1, 2);
     AddValueRow(layout, 1, "Major Radius:", IDC_INFO_RADIUS);
     AddValueRow(layout, 2, "Minor Radius:", IDC_INFO_DIAMETER);
     AddOkButton(layout, 3);

@@ -37,8 +37,8 @@ CGridCtrl::~CGridCtrl() {
         delete m_pTable;
 }
 
-BOOL CGridCtrl::Create(const char* lpszWindowName, DWORD dwStyle, const QRect& rect, CWnd* pParentWnd, UINT nID,
-                       short nRows, short nCols) {
+BOOL CGridCtrl::Create(const char* lpszWindowName, DWORD dwStyle, const QRect& rect, CWnd* pParentWnd,
+                       UINT nID, short nRows, short nCols) {
     if (m_pTable || nRows < 1 || nCols < 1)
         return FALSE;
     QWidget* parent = pParentWnd ? pParentWnd->GetSafeWidget() : nullptr;
@@ -65,10 +65,12 @@ BOOL CGridCtrl::Create(const char* lpszWindowName, DWORD dwStyle, const QRect& r
     if (!rect.isNull())
         m_pTable->setGeometry(rect);
     const int width = kCellWidth * nCols + 2 * m_pTable->frameWidth() + 4;
-    const int height = m_pTable->verticalHeader()->defaultSectionSize() * nRows + 2 * m_pTable->frameWidth() + 4;
+    const int height =
+        m_pTable->verticalHeader()->defaultSectionSize() * nRows + 2 * m_pTable->frameWidth() + 4;
     m_pTable->setMinimumSize(width, height);
     m_pTable->setVisible((dwStyle & WS_VISIBLE) != 0 || !parent);
-    QObject::connect(m_pTable, &QTableWidget::cellClicked, m_pTable, [this](int r, int c) { OnCellClicked(r, c); });
+    QObject::connect(m_pTable, &QTableWidget::cellClicked, m_pTable,
+                     [this](int r, int c) { OnCellClicked(r, c); });
     QObject::connect(m_pTable, &QTableWidget::currentCellChanged, m_pTable, [this](int r, int c, int, int) {
         if (r >= 0 && c >= 0) {
             m_nRow = static_cast<short>(r + 1);
@@ -91,7 +93,8 @@ const QTableWidgetItem* CGridCtrl::CellItem(short nRow, short nCol) const {
 }
 
 QTableWidgetItem* CGridCtrl::CellItem(short nRow, short nCol) {
-    if (!m_pTable || nRow < 0 || nCol < 0 || nRow >= GetRows() || nCol >= GetCols() || (nRow == 0 && nCol == 0))
+    if (!m_pTable || nRow < 0 || nCol < 0 || nRow >= GetRows() || nCol >= GetCols() ||
+        (nRow == 0 && nCol == 0))
         return nullptr;
     if (nRow == 0)
         return m_pTable->horizontalHeaderItem(nCol - 1);
@@ -118,7 +121,8 @@ void CGridCtrl::SetText(const char* lpszText) {
 }
 
 CGridCtrl::Bounds CGridCtrl::SelectionBounds() const {
-    const QList<QTableWidgetSelectionRange> ranges = m_pTable ? m_pTable->selectedRanges() : QList<QTableWidgetSelectionRange>();
+    const QList<QTableWidgetSelectionRange> ranges =
+        m_pTable ? m_pTable->selectedRanges() : QList<QTableWidgetSelectionRange>();
     if (ranges.isEmpty())
         return {m_nRow, m_nCol, m_nRow, m_nCol};
     Bounds b{SHRT_MAX, SHRT_MAX, 0, 0};
@@ -176,9 +180,10 @@ void CGridCtrl::SetSelection(short r1, short c1, short r2, short c2) {
     const int last = m_pTable->rowCount() - 1, lastCol = m_pTable->columnCount() - 1;
     auto clampRow = [&](short r) { return std::clamp(r - 1, 0, std::max(last, 0)); };
     auto clampCol = [&](short c) { return std::clamp(c - 1, 0, std::max(lastCol, 0)); };
-    m_pTable->setRangeSelected(QTableWidgetSelectionRange(clampRow(std::min(r1, r2)), clampCol(std::min(c1, c2)),
-                                                          clampRow(std::max(r1, r2)), clampCol(std::max(c1, c2))),
-                               true);
+    m_pTable->setRangeSelected(
+        QTableWidgetSelectionRange(clampRow(std::min(r1, r2)), clampCol(std::min(c1, c2)),
+                                   clampRow(std::max(r1, r2)), clampCol(std::max(c1, c2))),
+        true);
 }
 
 void CGridCtrl::Click(short nRow, short nCol) {
@@ -194,7 +199,6 @@ void CGridCtrl::OnCellClicked(int row, int col) {
     if (!m_pParent)
         return;
     // Like a control's notification: the parent's message map handles it, guarded.
-    AfxCallGuarded([&] {
-        m_pParent->OnCommand(MakeWParam(static_cast<WORD>(m_nID), static_cast<WORD>(GN_CLICK)), 1);
-    });
+    AfxCallGuarded(
+        [&] { m_pParent->OnCommand(MakeWParam(static_cast<WORD>(m_nID), static_cast<WORD>(GN_CLICK)), 1); });
 }

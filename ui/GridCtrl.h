@@ -16,7 +16,6 @@
 
 #include <vector>
 
-
 class CGridCtrl : public CWnd {
     DECLARE_DYNCREATE(CGridCtrl)
 public:

@@ -96,8 +96,10 @@ void CLayersDlg::RefreshGrid() {
 
 template <class F> void CLayersDlg::ForEachSelectedLayer(F&& f) {
     // The selection is read once: writing cells moves the grid's current cell.
-    const int r1 = std::max<int>(m_grid.GetSelStartRow(), 1), r2 = std::min<int>(m_grid.GetSelEndRow(), kGridSide);
-    const int c1 = std::max<int>(m_grid.GetSelStartCol(), 1), c2 = std::min<int>(m_grid.GetSelEndCol(), kGridSide);
+    const int r1 = std::max<int>(m_grid.GetSelStartRow(), 1),
+              r2 = std::min<int>(m_grid.GetSelEndRow(), kGridSide);
+    const int c1 = std::max<int>(m_grid.GetSelStartCol(), 1),
+              c2 = std::min<int>(m_grid.GetSelEndCol(), kGridSide);
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c)
             f(LayerOfCell(r, c));

@@ -9,11 +9,12 @@
 
 CLineInfoDlg::CLineInfoDlg(CWnd* pParentWnd) : CInfoDialog(kTemplateId, pParentWnd) {
     auto* layout = new QGridLayout(this);
-    layout->addWidget(AddCoordinateGroup("Start Point", IDC_INFO_START_X, IDC_INFO_START_Y, IDC_INFO_START_Z), 0,
+    layout->addWidget(AddCoordinateGroup("Start Point", IDC_INFO_START_X, IDC_INFO_START_Y, IDC_INFO_START_Z),
+                      0, 0, 1, 2);
+    layout->addWidget(AddCoordinateGroup("End Point", IDC_INFO_END_X, IDC_INFO_END_Y, IDC_INFO_END_Z), 1, 0,
+                      1, 2);
+    layout->addWidget(AddCoordinateGroup("Direction", IDC_INFO_AXIS_X, IDC_INFO_AXIS_Y, IDC_INFO_AXIS_Z), 2,
                       0, 1, 2);
-    layout->addWidget(AddCoordinateGroup("End Point", IDC_INFO_END_X, IDC_INFO_END_Y, IDC_INFO_END_Z), 1, 0, 1, 2);
-    layout->addWidget(AddCoordinateGroup("Direction", IDC_INFO_AXIS_X, IDC_INFO_AXIS_Y, IDC_INFO_AXIS_Z), 2, 0, 1,
-                      2);
     AddValueRow(layout, 3, "Length:", IDC_INFO_LENGTH);
     AddOkButton(layout, 4);
     Exchange(IDC_INFO_START_X, m_strStartX);

@@ -29,9 +29,12 @@ CMaxMeasPointsDlg::CMaxMeasPointsDlg(CWnd* pParentWnd) : CHelpDialog(kTemplateId
         const char* minimum;
     };
     const Row rows[] = {
-        {"Line:", IDC_LINE, "Points   (  >= 2 )"},     {"Circle:", IDC_CIRCLE, "(  >= 3 )"},
-        {"Arc:", IDC_ARC, "(  >= 3 )"},                {"Spline:", IDC_SPLINE, "(  >= 4 )"},
-        {"Ellipse:", IDC_ELLIPSE, "(  >= 5 )"},        {"Set Plane:", IDC_SET_PLANE, "(  >= 3 )"},
+        {"Line:", IDC_LINE, "Points   (  >= 2 )"},
+        {"Circle:", IDC_CIRCLE, "(  >= 3 )"},
+        {"Arc:", IDC_ARC, "(  >= 3 )"},
+        {"Spline:", IDC_SPLINE, "(  >= 4 )"},
+        {"Ellipse:", IDC_ELLIPSE, "(  >= 5 )"},
+        {"Set Plane:", IDC_SET_PLANE, "(  >= 3 )"},
     };
     auto* layout = new QGridLayout(this);
     int row = 0;

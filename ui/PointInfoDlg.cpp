@@ -8,7 +8,8 @@
 
 CPointInfoDlg::CPointInfoDlg(CWnd* pParentWnd) : CInfoDialog(kTemplateId, pParentWnd) {
     auto* layout = new QGridLayout(this);
-    layout->addWidget(AddCoordinateGroup("", IDC_INFO_START_X, IDC_INFO_START_Y, IDC_INFO_START_Z), 0, 0, 1, 2);
+    layout->addWidget(AddCoordinateGroup("", IDC_INFO_START_X, IDC_INFO_START_Y, IDC_INFO_START_Z), 0, 0, 1,
+                      2);
     AddOkButton(layout, 1);
     Exchange(IDC_INFO_START_X, m_strX);
     Exchange(IDC_INFO_START_Y, m_strY);

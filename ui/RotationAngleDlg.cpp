@@ -4,8 +4,8 @@
 #include "platform/DataExchange.h"
 
 #include <QGridLayout>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {

@@ -46,7 +46,7 @@ TEST_F(PickDlgTest, OverrideOffersTheFirstAllowedKind) {
         const char* what;
         int allow[5];
         int offered;
-        int click;  // a radio button clicked, 0 for none
+        int click; // a radio button clicked, 0 for none
         int chosen;
     };
     const Case cases[] = {
@@ -99,11 +99,11 @@ TEST_F(PickDlgTest, ScrollPickedStepsRoundTheCandidatesAndReplacesTheLastSelecte
     dlg.m_pCandidates = &candidates;
     dlg.m_pSelection = &m_doc->m_selection;
     m_ui->AnswerDialog([&](CDialog& d) {
-        d.ClickButton(CScrollPickedDlg::IDC_PREV);  // from the first round to the third
+        d.ClickButton(CScrollPickedDlg::IDC_PREV); // from the first round to the third
         EXPECT_EQ(selected(), (std::vector<CObject*>{earlier, points[2]}));
         EXPECT_TRUE(points[2]->IsSelected());
         EXPECT_FALSE(points[0]->IsSelected());
-        d.ClickButton(CScrollPickedDlg::IDC_NEXT);  // from the third round to the first
+        d.ClickButton(CScrollPickedDlg::IDC_NEXT); // from the third round to the first
         EXPECT_EQ(selected(), (std::vector<CObject*>{earlier, points[0]}));
         d.ClickButton(CScrollPickedDlg::IDC_NEXT);
         EXPECT_EQ(selected(), (std::vector<CObject*>{earlier, points[1]}));
@@ -136,20 +136,20 @@ TEST_F(PickDlgTest, ConstructionsOnACloudAskWhereToBuild) {
     enum Plane { None, Under, Beside };
     struct Case {
         const char* what;
-        bool line;  // CCreateLineDlg, else CPointCloudPlaneDlg
+        bool line; // CCreateLineDlg, else CPointCloudPlaneDlg
         Plane plane;
         int boxAnswer;
         int result;
         int choice;
-        const char* message;  // null: the dialog shows itself
+        const char* message; // null: the dialog shows itself
     };
     const char* const kNoPlaneLine = "The projection plane is not set.  A 3D line will be created.";
-    const char* const kOnPlaneLine =
-        "The point cloud resides on the projection plane.  A 2D line will be created on the projection plane.";
-    const char* const kNoPlaneFeature =
-        "The projection plane is not set.  A 2D feature will be created on the best plane of the point cloud.";
-    const char* const kOnPlaneFeature =
-        "The point cloud resides on the projection plane.  A 2D feature will be created on the projection plane.";
+    const char* const kOnPlaneLine = "The point cloud resides on the projection plane.  A 2D line will be "
+                                     "created on the projection plane.";
+    const char* const kNoPlaneFeature = "The projection plane is not set.  A 2D feature will be created on "
+                                        "the best plane of the point cloud.";
+    const char* const kOnPlaneFeature = "The point cloud resides on the projection plane.  A 2D feature will "
+                                        "be created on the projection plane.";
     const Case cases[] = {
         {"line, no plane, OK", true, None, IDOK, IDOK, 1, kNoPlaneLine},
         {"line, no plane, Cancel", true, None, IDCANCEL, IDCANCEL, 0, kNoPlaneLine},

@@ -38,7 +38,9 @@ protected:
         m_app->WriteProfileString(kAutoMeasureSection, nullptr, nullptr);
         AppTest::TearDown();
     }
-    int Profile(const char* key) { return static_cast<int>(m_app->GetProfileInt(kAutoMeasureSection, key, -1)); }
+    int Profile(const char* key) {
+        return static_cast<int>(m_app->GetProfileInt(kAutoMeasureSection, key, -1));
+    }
     static QLineEdit* Edit(CDialog& d, int nID) { return qobject_cast<QLineEdit*>(d.GetDlgItem(nID)); }
     static QComboBox* Combo(CDialog& d, int nID) { return qobject_cast<QComboBox*>(d.GetDlgItem(nID)); }
 };
@@ -52,8 +54,8 @@ TEST_F(SettingsDlgTest, DataUnitListsTheTenUnitsAndOkAloneChangesTheUnit) {
         QStringList names;
         for (int i = 0; i < list->count(); ++i)
             names << list->item(i)->text();
-        EXPECT_EQ(names, (QStringList{"Inch", "Millimeter", "Foot", "Mile", "Meter", "Kilometer", "Mil", "Micron",
-                                      "Centimeter", "Microinch"}));
+        EXPECT_EQ(names, (QStringList{"Inch", "Millimeter", "Foot", "Mile", "Meter", "Kilometer", "Mil",
+                                      "Micron", "Centimeter", "Microinch"}));
         EXPECT_EQ(list->currentRow(), DU_FOOT);
         EXPECT_EQ(d.GetDlgItem(IDCANCEL), nullptr);
         EXPECT_EQ(d.GetWindowContextHelpId(), 50016u);
@@ -131,7 +133,8 @@ TEST_F(SettingsDlgTest, MaxMeasPointsSaveWritesTheProfileAndStaysOpen) {
     const struct {
         const char* key;
         int value;
-    } expected[] = {{"Line", 2}, {"Circle", 7}, {"Arc", 8}, {"Spline", 99999}, {"Ellipse", 5}, {"SetPlane", 3}};
+    } expected[] = {{"Line", 2},       {"Circle", 7},  {"Arc", 8},
+                    {"Spline", 99999}, {"Ellipse", 5}, {"SetPlane", 3}};
     for (const auto& e : expected)
         EXPECT_EQ(Profile(e.key), e.value) << e.key;
     // Cancel: the program-wide counts are the caller's to change, and it does not.
@@ -160,8 +163,8 @@ TEST_F(SettingsDlgTest, RadioDialogsShowTheChoiceAndGiveBackTheOneClicked) {
         const char* what;
         std::function<CDialog*()> make;
         std::function<int(CDialog&)> result;
-        int first, second;  // the two radio buttons
-        int start;          // the button checked when the dialog opens, 0 for none
+        int first, second; // the two radio buttons
+        int start;         // the button checked when the dialog opens, 0 for none
         int click;
         int expected;
     };
@@ -173,9 +176,8 @@ TEST_F(SettingsDlgTest, RadioDialogsShowTheChoiceAndGiveBackTheOneClicked) {
              return d;
          },
          [](CDialog& d) { return static_cast<CQualifyModeDlg&>(d).m_nChoice; }, 1024, 1025, 1025, 1024, 0},
-        {"qualify, nothing chosen",
-         [] { return new CQualifyModeDlg; }, [](CDialog& d) { return static_cast<CQualifyModeDlg&>(d).m_nChoice; },
-         1024, 1025, 0, 1025, 1},
+        {"qualify, nothing chosen", [] { return new CQualifyModeDlg; },
+         [](CDialog& d) { return static_cast<CQualifyModeDlg&>(d).m_nChoice; }, 1024, 1025, 0, 1025, 1},
         {"unit system of an empty document",
          [] {
              auto* d = new CUnitSystemDlg;
@@ -199,9 +201,8 @@ TEST_F(SettingsDlgTest, RadioDialogsShowTheChoiceAndGiveBackTheOneClicked) {
              return d;
          },
          [](CDialog& d) { return static_cast<CMousePickDlg&>(d).m_bConfirm; }, 1053, 1054, 1053, 1054, FALSE},
-        {"pick confirmation switched on",
-         [] { return new CMousePickDlg; }, [](CDialog& d) { return static_cast<CMousePickDlg&>(d).m_bConfirm; },
-         1053, 1054, 1054, 1053, TRUE},
+        {"pick confirmation switched on", [] { return new CMousePickDlg; },
+         [](CDialog& d) { return static_cast<CMousePickDlg&>(d).m_bConfirm; }, 1053, 1054, 1054, 1053, TRUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,9 +264,10 @@ TEST_F(SettingsDlgTest, CurrentSettingsUseDefaultWithAHiddenDefaultLayer) {
             d.ClickButton(IDOK);
         });
         EXPECT_EQ(dlg.DoModal(), IDOK);
-        EXPECT_EQ(m_ui->MessageTexts(),
-                  std::vector<CString>{"The default layer is in hidden status.  Would you like\nto set 'show' on "
-                                       "the default layer and then set it as\nthe current layer?"});
+        EXPECT_EQ(
+            m_ui->MessageTexts(),
+            std::vector<CString>{"The default layer is in hidden status.  Would you like\nto set 'show' on "
+                                 "the default layer and then set it as\nthe current layer?"});
         EXPECT_EQ(m_ui->Events(CUiRecorder::MessageBox)[0].nType & MB_TYPEMASK, MB_YESNO);
         EXPECT_EQ(dlg.m_nColor, 9);
         EXPECT_EQ(dlg.m_nLayer, c.layer);
