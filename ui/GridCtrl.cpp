@@ -51,6 +51,9 @@ BOOL CGridCtrl::Create(const char* lpszWindowName, DWORD dwStyle, const QRect& r
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // The grid is sized to show every cell.
+    m_pTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (QHeaderView* header : {m_pTable->horizontalHeader(), m_pTable->verticalHeader()}) {
         header->setSectionResizeMode(QHeaderView::Fixed);
         header->setDefaultSectionSize(kCellWidth);
@@ -68,7 +71,7 @@ BOOL CGridCtrl::Create(const char* lpszWindowName, DWORD dwStyle, const QRect& r
     const int height =
         m_pTable->verticalHeader()->defaultSectionSize() * nRows + 2 * m_pTable->frameWidth() + 4;
     m_pTable->setMinimumSize(width, height);
-    m_pTable->setVisible((dwStyle & WS_VISIBLE) != 0 || !parent);
+    m_pTable->setVisible((dwStyle & WS_VISIBLE) != 0);
     QObject::connect(m_pTable, &QTableWidget::cellClicked, m_pTable,
                      [this](int r, int c) { OnCellClicked(r, c); });
     QObject::connect(m_pTable, &QTableWidget::currentCellChanged, m_pTable, [this](int r, int c, int, int) {
