@@ -86,7 +86,9 @@ TEST_F(LayersDlgTest, AClickTogglesALayerButNeverTheCurrentOne) {
         EXPECT_EQ(d.m_layerVisible[57], 1);
         d.m_grid.Click(1, 4);
         EXPECT_EQ(CellOfLayer(d, 3), "C:3");
-        d.m_grid.Click(10, 10);
+        // The table's own click notification takes the same road.
+        emit d.m_grid.GetTable()->cellClicked(9, 9);
+        EXPECT_EQ(CellOfLayer(d, 99), "***");
         d.ClickButton(IDOK);
     });
     EXPECT_EQ(m_ui->MessageTexts(), std::vector<CString>{"You cannot hide the current layer"});
