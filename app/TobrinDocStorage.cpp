@@ -14,6 +14,7 @@
 #include "foundation/Palette.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
+#include "ui/DataUnitDlg.h"
 #include "ui/GraphicsView.h"
 #include "ui/MainFrame.h"
 #include "ui/TobrinFileDialog.h"
@@ -250,8 +251,11 @@ BOOL CTobrinDoc::ImportPointFile(const char* lpszPathName, int nReaderType, BOOL
     CObList* pList = ReadPointFile(lpszPathName);
     if (!pList)
         return FALSE;
-    // The data-unit dialog is not there yet: with bAskUnit the unit of the last import is taken.
-    (void)bAskUnit;
+    // The user names the file's unit; closing the dialog keeps the unit of the last import.
+    if (bAskUnit) {
+        CDataUnitDlg dlg(GetMainFrame());
+        dlg.DoModal();
+    }
     // An index from elsewhere outside the table is taken as the document's own unit: no scaling.
     const int docUnit = m_bMetric ? DU_MILLIMETER : DU_INCH;
     const bool known = DataUnitIndex >= 0 && DataUnitIndex < DU_COUNT;

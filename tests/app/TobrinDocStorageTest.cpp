@@ -10,6 +10,7 @@
 #include "geometry/Line.h"
 #include "platform/Message.h"
 #include "support/ArchiveBytes.h"
+#include "ui/DataUnitDlg.h"
 #include "ui/GraphicsView.h"
 
 #include "app/CommandIds.h"
@@ -18,6 +19,8 @@
 #include "platform/Random.h"
 
 #include <sys/resource.h>
+
+#include <QListWidget>
 
 #include <algorithm>
 #include <csignal>
@@ -609,6 +612,46 @@ TEST_F(PointImportTest, ReadPointsAsksForTheFileAndKeepsItsFolder) {
     m_doc->OnCmdMsg(ID_READ_POINTS, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(m_doc->m_pointClouds.GetCount(), 1);
     EXPECT_EQ(m_app->m_strDataDirectory, FolderOfPath(CString(path.c_str())));
+}
+
+TEST_F(PointImportTest, ReadPointsAsksTheFileUnitAndClosingKeepsTheLastOne) {
+    const std::string path = PointFile("1 2 3\n");
+    m_doc->m_bMetric = 1;
+    struct Case {
+        const char* what;
+        int row;  // the unit chosen in the list; -1: the dialog is closed
+        int unit; // the unit afterwards
+        double x; // the cloud's first x in millimetres
+    };
+    const Case cases[] = {
+        {"inch chosen", DU_INCH, DU_INCH, 25.4},
+        {"closed: inch stays", -1, DU_INCH, 25.4},
+        {"centimetre chosen", DU_CENTIMETER, DU_CENTIMETER, 10.0},
+        {"millimetre chosen", DU_MILLIMETER, DU_MILLIMETER, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_ui->Clear();
+        m_ui->AnswerFileDialog(path.c_str());
+        m_ui->AnswerDialog([&](CDialog& d) {
+            auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(CDataUnitDlg::IDC_UNIT_LIST));
+            if (c.row < 0) {
+                list->setCurrentRow(DU_MILE);
+                static_cast<QDialog&>(d).reject(); // the close box
+                return;
+            }
+            list->setCurrentRow(c.row);
+            d.ClickButton(IDOK);
+        });
+        m_doc->OnCmdMsg(ID_READ_POINTS, CN_COMMAND, nullptr, nullptr);
+        const auto dialogs = m_ui->Events(CUiRecorder::Dialog);
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].text, "Specify Data Unit");
+        EXPECT_EQ(DataUnitIndex, c.unit);
+        auto* cloud = static_cast<CPntCloud*>(m_doc->m_pointClouds.GetTail());
+        EXPECT_NEAR(cloud->GetPosition(0).X(), c.x, 1e-12);
+    }
+    EXPECT_EQ(m_doc->m_pointClouds.GetCount(), 4);
 }
 
 } // namespace
