@@ -211,8 +211,10 @@ int intersect_arc_arc(const CArc* a1, const CArc* a2, CurveIntersection* records
     const CTransf& frame = a2->GetPlacement();
     const double r1 = a1->GetRadius(), r2 = a2->GetRadius();
     const CPosition c = PointToFrame(frame, PointFromFrame(a1->GetPlacement(), CPosition(0.0, 0.0, 0.0)));
+    // Three points of the first circle: two would both lie on the line where two planes meet.
     const CPosition q = PointToFrame(frame, PointFromFrame(a1->GetPlacement(), CPosition(r1, 0.0, 0.0)));
-    if (!in_plane(c) || !in_plane(q))
+    const CPosition q90 = PointToFrame(frame, PointFromFrame(a1->GetPlacement(), CPosition(0.0, r1, 0.0)));
+    if (!in_plane(c) || !in_plane(q) || !in_plane(q90))
         return fail(count, status, INTERSECT_NOT_COPLANAR);
     if (!(r1 > 0.0) || !(r2 > 0.0) || !is_finite(r1) || !is_finite(r2) || !is_finite(frame))
         return fail(count, status, INTERSECT_NONE);

@@ -152,6 +152,36 @@ int long_count(double longer, double shorter) {
     return n > kMaxNurbsSegments ? kMaxNurbsSegments : (n < kBaseSegments ? kBaseSegments : static_cast<int>(n));
 }
 
+// The plane frame through p1, p2 and p3 (x axis towards p2, normal (p2 - p1) x (p3 - p1)); false
+// when they span none, by the three-point plane's own bound.
+bool plane_through(const CPosition& p1, const CPosition& p2, const CPosition& p3, CTransf& plane) {
+    const CVector u = p2 - p1, v = p3 - p1, normal = CVector::CrossProduct(u, v);
+    if (!(normal.Length() > kCollinearSine * u.Length() * v.Length()) || !is_finite(normal.Length()))
+        return false;
+    plane = MakeFrame(normal, u, p1);
+    return true;
+}
+
+// The working plane: through the first curve's start, end and three-quarter point.  A closed first
+// curve (start on end) takes its quarter point in place of its end, and a straight one the second
+// curve's points, so that a circle or a segment still has its plane when the pair has one.
+bool working_plane(const CCurve* c1, const CCurve* c2, CTransf& plane) {
+    const CInterval r1 = c1->GetParamRange(), r2 = c2->GetParamRange();
+    const double mid1 = (r1.Low() + r1.High()) / 2.0, mid2 = (r2.Low() + r2.High()) / 2.0;
+    const CPosition start = c1->LocalPoint(r1.Low()), end = c1->LocalPoint(r1.High());
+    const CPosition q3 = c1->LocalPoint((mid1 + r1.High()) / 2.0);
+    if (plane_through(start, end, q3, plane))
+        return true;
+    const CPosition q1 = c1->LocalPoint((r1.Low() + mid1) / 2.0);
+    if (plane_through(start, q1, q3, plane))
+        return true;
+    const CPosition far = (end - start).Length() >= (q3 - start).Length() ? end : q3;
+    for (double t : {(r2.Low() + mid2) / 2.0, mid2, (mid2 + r2.High()) / 2.0, r2.Low(), r2.High()})
+        if (plane_through(start, far, c2->LocalPoint(t), plane))
+            return true;
+    return false;
+}
+
 // Every segment pair: crossing chords add a refined candidate, near misses write their refined
 // points at once.  Ends early on a full candidate list or full records; the candidate count.
 int scan_segments(const CTransf& plane, const CCurve* c1, const CCurve* c2, const std::vector<Segment>& seg1,
@@ -223,15 +253,11 @@ int intersect_nurbs_nurbs(const CNurbsCurve* c1, const CNurbsCurve* c2, CurveInt
                           int* status) {
     *count = 0;
     const CInterval r1 = c1->GetParamRange(), r2 = c2->GetParamRange();
-    const double mid1 = (r1.Low() + r1.High()) / 2.0, mid2 = (r2.Low() + r2.High()) / 2.0;
-    // The working plane through the first curve's start, end and three-quarter point.
-    const CPosition p1 = c1->LocalPoint(r1.Low()), p2 = c1->LocalPoint(r1.High());
-    const CPosition p3 = c1->LocalPoint((mid1 + r1.High()) / 2.0);
-    const CVector u = p2 - p1, v = p3 - p1, normal = CVector::CrossProduct(u, v);
-    if (!(normal.Length() > kCollinearSine * u.Length() * v.Length()) || !is_finite(normal.Length()))
+    const double mid2 = (r2.Low() + r2.High()) / 2.0;
+    CTransf plane;
+    if (!working_plane(c1, c2, plane))
         return fail(count, status, INTERSECT_NOT_COPLANAR);
-    const CTransf plane = MakeFrame(normal, u, p1);
-    for (double t : {(r2.Low() + mid2) / 2.0, (mid2 + r2.High()) / 2.0}) {
+    for (double t : {(r2.Low() + mid2) / 2.0, mid2, (mid2 + r2.High()) / 2.0}) {
         const double z = PointToFrame(plane, c2->LocalPoint(t)).Z();
         if (!(std::fabs(z) <= kPairPlaneTolerance * (std::fabs(z) + 1.0)))
             return fail(count, status, INTERSECT_NOT_COPLANAR);

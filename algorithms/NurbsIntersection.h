@@ -5,7 +5,7 @@
 // parameters; where they miss but an end of one segment lies within half the shorter segment of an
 // end of the other, four Newton runs from the segment ends look for a meeting there.  Everything is
 // solved in the plane of the first curve's points at its start, its end and three quarters of its
-// range.  Records and statuses are those of CurveIntersection.h; parameters are the curves' own.
+// range (for a closed or straight first curve, other points of the pair).  Records and statuses are those of CurveIntersection.h; parameters are the curves' own.
 
 #include "algorithms/CurveIntersection.h"
 
@@ -14,9 +14,9 @@ class CNurbsCurve;
 class CTransf;
 
 // 1 with records (inside 1, tangent 0, point on c1), or 0 with status 1 (c2 lies more than about 1e-8
-// off c1's plane, or c1's three points span no plane, as for a closed curve) or 3 (nothing found,
-// or a curve of no length).  A point where the curves only touch may be missed: the iteration
-// gives up on parallel tangents.  Each point is written once.
+// off the working plane, or no plane holds both curves) or 3 (nothing found, or a curve of no
+// length).  A point where the curves only touch may be missed: the iteration gives up on parallel
+// tangents.  Each point is written once.
 int intersect_nurbs_nurbs(const CNurbsCurve* c1, const CNurbsCurve* c2, CurveIntersection* records, int* count,
                           int* status);
 

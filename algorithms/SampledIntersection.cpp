@@ -306,7 +306,9 @@ int intersect_conic_nurbs(const CCurve* conic, FirstKind kind, NurbsProblem& pro
     problem.kind = kind;
     CPosition q1, mid, q3;
     quarter_points(problem.curve, q1, mid, q3);
-    if (!in_plane(PointToFrame(problem.frame, q1)) || !in_plane(PointToFrame(problem.frame, q3)))
+    // The middle point too: the quarter points alone may lie where two planes meet.
+    if (!in_plane(PointToFrame(problem.frame, q1)) || !in_plane(PointToFrame(problem.frame, q3)) ||
+        !in_plane(PointToFrame(problem.frame, mid)))
         return fail(count, status, INTERSECT_NOT_COPLANAR);
     return walk_nurbs(problem, conic, size, records, count, status);
 }
@@ -318,8 +320,10 @@ int intersect_ellipse_arc(const CEllipse* e, const CArc* arc, CurveIntersection*
     const CTransf& frame = e->GetPlacement();
     const double r = arc->GetRadius();
     const CPosition c = PointToFrame(frame, PointFromFrame(arc->GetPlacement(), CPosition(0.0, 0.0, 0.0)));
+    // Three points of the circle: two would both lie on the line where two planes meet.
     const CPosition q = PointToFrame(frame, PointFromFrame(arc->GetPlacement(), CPosition(r, 0.0, 0.0)));
-    if (!in_plane(c) || !in_plane(q))
+    const CPosition q90 = PointToFrame(frame, PointFromFrame(arc->GetPlacement(), CPosition(0.0, r, 0.0)));
+    if (!in_plane(c) || !in_plane(q) || !in_plane(q90))
         return fail(count, status, INTERSECT_NOT_COPLANAR);
     EllipseArcProblem problem{e, arc, c.X(), c.Y(), r, e->GetRadius(), e->GetMinorRadius()};
     if (!(r > 0.0) || !(problem.a > 0.0) || !(problem.b > 0.0) || !is_finite(r) || !is_finite(problem.a) ||
