@@ -59,6 +59,8 @@ int sample_count(double ratio, int perUnit) {
 struct Output {
     CurveIntersection* records;
     int* count;
+    double last = 0.0;         // the walked parameter of the last record
+    bool lastCrossing = false; // it was found from a sign change
     bool Full() const { return *count >= kMaxCurveIntersections; }
     void Write(const CPosition& point, double p1, double p2) {
         CurveIntersection& r = records[(*count)++];
@@ -70,16 +72,58 @@ struct Output {
     }
 };
 
-// The walk over n steps of size h from `start`.  Problem supplies:
+// A crossing found from a sign change.  When it is the last record again, that record was found
+// first by the near-miss searches of a sample lying on the crossing itself: it crosses, and it is
+// kept once.
+template <class Problem>
+void add_crossing(const Problem& problem, double t, Output& out) {
+    if (*out.count > 0 && std::fabs(t - out.last) < kDoubleRoot) {
+        out.records[*out.count - 1].tangent = 0;
+        out.lastCrossing = true;
+        return;
+    }
+    if (out.Full())
+        return;
+    problem.Record(t, out);
+    out.last = t;
+    out.lastCrossing = true;
+}
+
+// A point found by a near-miss search.  Found again (by the other search of its step, or from the
+// next step when it lies on a sample), it is a double root: a touching point, unless a sign change
+// showed it to be a crossing.
+template <class Problem>
+void add_near_miss(const Problem& problem, double t, Output& out) {
+    if (*out.count > 0 && std::fabs(t - out.last) < kDoubleRoot) {
+        if (!out.lastCrossing)
+            out.records[*out.count - 1].tangent = 1;
+        return;
+    }
+    if (out.Full())
+        return;
+    problem.Record(t, out);
+    out.last = t;
+    out.lastCrossing = false;
+}
+
+// The walk over n steps of size h from `start`, the last sample at `last`.  Problem supplies:
 //   Sample Eval(double t);
 //   bool NearMiss(const Sample& s, const Sample& prev);
 //   bool Search(double from, bool fromEarlier, double h, double& t): a converged Newton search;
 //   double Snap(double t, double ti): the accepted parameter of a search from the sample at ti;
 //   void Record(double t, Output& out).
+// Once the records are full the walk takes one more step, which may still settle the last record.
 template <class Problem>
 void walk(Problem& problem, double start, double h, int n, double last, Output& out) {
     Sample prev = problem.Eval(start);
-    for (int i = 1; i <= n && !out.Full(); ++i) {
+    int fullAt = -1;
+    for (int i = 1; i <= n; ++i) {
+        if (out.Full()) {
+            if (fullAt < 0)
+                fullAt = i;
+            if (i > fullAt)
+                break;
+        }
         const double ti = i == n ? last : start + i * h;
         const Sample s = problem.Eval(ti);
         double t = 0.0;
@@ -87,22 +131,13 @@ void walk(Problem& problem, double start, double h, int n, double last, Output& 
             if (problem.Search(ti, false, h, t)) {
                 t = problem.Snap(t, ti);
                 if (t <= ti)
-                    problem.Record(t, out);
+                    add_crossing(problem, t, out);
             }
         } else if (problem.NearMiss(s, prev)) {
-            bool first = false;
-            double tFirst = 0.0;
-            if (problem.Search(ti, false, h, t) && ti - h <= t && t <= ti) {
-                problem.Record(t, out);
-                first = true;
-                tFirst = t;
-            }
-            if (problem.Search(ti - h, true, h, t) && ti - h <= t && t <= ti) {
-                if (first && std::fabs(t - tFirst) < kDoubleRoot)
-                    out.records[*out.count - 1].tangent = 1;
-                else if (!out.Full())
-                    problem.Record(t, out);
-            }
+            if (problem.Search(ti, false, h, t) && ti - h <= t && t <= ti)
+                add_near_miss(problem, t, out);
+            if (problem.Search(ti - h, true, h, t) && ti - h <= t && t <= ti)
+                add_near_miss(problem, t, out);
         }
         prev = s;
     }
