@@ -1,5 +1,5 @@
 #pragma once
-// Points on lines and arcs that the constructions and the edit commands ask for: midpoints, the end
+// Points on lines, arcs and splines that the constructions and the edit commands ask for: midpoints, the end
 // nearer a picked position, the arc through three points, and whether a point lies at a curve's end
 // or two lines span a plane.  "Zero" is the test of IsZeroVector (every component below 1e-10).
 // The end points of a line are its placement applied, without its scale, to the local points
