@@ -52,7 +52,8 @@ int intersect_curves(const CCurve* c1, const CCurve* c2, CurveIntersection* reco
 // flag from both curves' ranges.  Geometry that is not finite, a line of no length, or a radius or
 // semi-axis that is zero or negative meets nothing (status 3, or 1 when the coplanarity test already
 // fails).
-// The two infinite lines: status 0 when parallel (collinear too), 1 when skew; one record.
+// The two infinite lines: status 0 when parallel (collinear too), 1 when skew or when a line has no
+// length (it spans no plane with the other); one record.
 int intersect_line_line(const CLine* l1, const CLine* l2, CurveIntersection* records, int* count, int* status);
 // Up to two records, the larger line distance first; one with tangent 1 where the line touches.
 int intersect_line_arc(const CLine* line, const CArc* arc, CurveIntersection* records, int* count, int* status);

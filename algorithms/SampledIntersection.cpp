@@ -55,7 +55,7 @@ int sample_count(double ratio, int perUnit) {
     return n > kMaxIntersectionSamples ? kMaxIntersectionSamples : static_cast<int>(n);
 }
 
-// The records of one walk; the walk ends when they are full.
+// The records of one walk, never more than the callers hold.
 struct Output {
     CurveIntersection* records;
     int* count;
