@@ -309,25 +309,26 @@ int intersect_line_ellipse(const CLine* line, const CEllipse* e, CurveIntersecti
 
 int intersect_curves(const CCurve* c1, const CCurve* c2, CurveIntersection* records, int* count, int* status) {
     const Kind k1 = kind_of(c1), k2 = kind_of(c2);
-    const auto* line1 = static_cast<const CLine*>(c1);
-    const auto* arc1 = static_cast<const CArc*>(c1);
-    const auto* ell1 = static_cast<const CEllipse*>(c1);
-    const auto* nurbs1 = static_cast<const CNurbsCurve*>(c1);
-    const auto* line2 = static_cast<const CLine*>(c2);
-    const auto* arc2 = static_cast<const CArc*>(c2);
-    const auto* ell2 = static_cast<const CEllipse*>(c2);
-    const auto* nurbs2 = static_cast<const CNurbsCurve*>(c2);
+    // Each curve is taken as its class only in the branches of its kind.
+    auto line1 = [c1] { return static_cast<const CLine*>(c1); };
+    auto arc1 = [c1] { return static_cast<const CArc*>(c1); };
+    auto ell1 = [c1] { return static_cast<const CEllipse*>(c1); };
+    auto nurbs1 = [c1] { return static_cast<const CNurbsCurve*>(c1); };
+    auto line2 = [c2] { return static_cast<const CLine*>(c2); };
+    auto arc2 = [c2] { return static_cast<const CArc*>(c2); };
+    auto ell2 = [c2] { return static_cast<const CEllipse*>(c2); };
+    auto nurbs2 = [c2] { return static_cast<const CNurbsCurve*>(c2); };
     switch (k1) {
     case Kind::Line:
         switch (k2) {
         case Kind::Line:
-            return intersect_line_line(line1, line2, records, count, status);
+            return intersect_line_line(line1(), line2(), records, count, status);
         case Kind::Arc:
-            return intersect_line_arc(line1, arc2, records, count, status);
+            return intersect_line_arc(line1(), arc2(), records, count, status);
         case Kind::Ellipse:
-            return intersect_line_ellipse(line1, ell2, records, count, status);
+            return intersect_line_ellipse(line1(), ell2(), records, count, status);
         case Kind::Nurbs:
-            return intersect_line_nurbs(line1, nurbs2, records, count, status);
+            return intersect_line_nurbs(line1(), nurbs2(), records, count, status);
         case Kind::Other:
             break;
         }
@@ -335,13 +336,13 @@ int intersect_curves(const CCurve* c1, const CCurve* c2, CurveIntersection* reco
     case Kind::Arc:
         switch (k2) {
         case Kind::Line:
-            return intersect_arc_line(arc1, line2, records, count, status);
+            return intersect_arc_line(arc1(), line2(), records, count, status);
         case Kind::Arc:
-            return intersect_arc_arc(arc1, arc2, records, count, status);
+            return intersect_arc_arc(arc1(), arc2(), records, count, status);
         case Kind::Ellipse:
-            return intersect_arc_ellipse(arc1, ell2, records, count, status);
+            return intersect_arc_ellipse(arc1(), ell2(), records, count, status);
         case Kind::Nurbs:
-            return intersect_arc_nurbs(arc1, nurbs2, records, count, status);
+            return intersect_arc_nurbs(arc1(), nurbs2(), records, count, status);
         case Kind::Other:
             break;
         }
@@ -349,11 +350,11 @@ int intersect_curves(const CCurve* c1, const CCurve* c2, CurveIntersection* reco
     case Kind::Ellipse:
         switch (k2) {
         case Kind::Line:
-            return intersect_ellipse_line(ell1, line2, records, count, status);
+            return intersect_ellipse_line(ell1(), line2(), records, count, status);
         case Kind::Arc:
-            return intersect_ellipse_arc(ell1, arc2, records, count, status);
+            return intersect_ellipse_arc(ell1(), arc2(), records, count, status);
         case Kind::Nurbs:
-            return intersect_ellipse_nurbs(ell1, nurbs2, records, count, status);
+            return intersect_ellipse_nurbs(ell1(), nurbs2(), records, count, status);
         case Kind::Ellipse:
         case Kind::Other:
             break;
@@ -362,13 +363,13 @@ int intersect_curves(const CCurve* c1, const CCurve* c2, CurveIntersection* reco
     case Kind::Nurbs:
         switch (k2) {
         case Kind::Line:
-            return intersect_nurbs_line(nurbs1, line2, records, count, status);
+            return intersect_nurbs_line(nurbs1(), line2(), records, count, status);
         case Kind::Arc:
-            return intersect_nurbs_arc(nurbs1, arc2, records, count, status);
+            return intersect_nurbs_arc(nurbs1(), arc2(), records, count, status);
         case Kind::Ellipse:
-            return intersect_nurbs_ellipse(nurbs1, ell2, records, count, status);
+            return intersect_nurbs_ellipse(nurbs1(), ell2(), records, count, status);
         case Kind::Nurbs:
-            return intersect_nurbs_nurbs(nurbs1, nurbs2, records, count, status);
+            return intersect_nurbs_nurbs(nurbs1(), nurbs2(), records, count, status);
         case Kind::Other:
             break;
         }
