@@ -27,8 +27,10 @@ constexpr double kDoubleRoot = 1.0e-10;
 constexpr double kNearMissRatio = 0.01;
 // The fewest samples of a walk.
 constexpr int kMinSamples = 100;
-// The ellipse/arc walk starts at this angle, off the axes where a symmetric pair would sit on a sample.
+// The ellipse/arc walk starts at this angle, off the axes where a symmetric pair would sit on a
+// sample; moved on by a step when that sample lies on the ellipse (|g| below kOnEllipse).
 constexpr double kEllipseArcStart = 0.05678;
+constexpr double kOnEllipse = 1.0e-10;
 // The difference quotient of the NURBS searches steps this fraction of a walk step.
 constexpr double kSlopeStep = 0.01;
 // A converged NURBS parameter this close to the sample it started from is that sample's.
@@ -367,7 +369,7 @@ int intersect_ellipse_arc(const CEllipse* e, const CArc* arc, CurveIntersection*
     const int n = sample_count(kTwoPi * r / problem.a, 4);
     const double h = kTwoPi / n;
     double start = kEllipseArcStart;
-    if (std::fabs(problem.Eval(start).g) < kDoubleRoot)
+    if (std::fabs(problem.Eval(start).g) < kOnEllipse)
         start = h;
     Output out{records, count};
     walk(problem, start, h, n, start + n * h, out);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -109,6 +110,8 @@ TEST(NurbsIntersection, Statuses) {
     const auto along = NurbsSegment({1, 0, 0}, {2, 0, 0});
     const auto onAxis = NurbsSegment({3, 0, 0}, {4, 0, 0});
     const auto point = NurbsSegment({0.5, 0.5, 0}, {0.5, 0.5, 0});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto broken = NurbsSegment({nan, 0, 0}, {1, 1, 0});
     struct Case {
         const CCurve *a, *b;
         int status;
@@ -117,6 +120,7 @@ TEST(NurbsIntersection, Statuses) {
         {half.get(), lifted.get(), INTERSECT_NOT_COPLANAR}, {half.get(), across.get(), INTERSECT_NOT_COPLANAR},
         {half.get(), away.get(), INTERSECT_NONE},           {along.get(), onAxis.get(), INTERSECT_NOT_COPLANAR},
         {half.get(), point.get(), INTERSECT_NONE},          {point.get(), half.get(), INTERSECT_NOT_COPLANAR},
+        {half.get(), broken.get(), INTERSECT_NOT_COPLANAR}, {broken.get(), half.get(), INTERSECT_NOT_COPLANAR},
     };
     for (const Case& c : cases) {
         const Result r = Intersect(c.a, c.b);

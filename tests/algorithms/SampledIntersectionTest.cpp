@@ -193,6 +193,8 @@ TEST(SampledIntersection, LineAgainstNurbs) {
     const CLine empty(CPosition(0.5, 0.5, 0), CPosition(0.5, 0.5, 0));
     const CLine along(CPosition(0, 2, 0), CPosition(0, 3, 0));
     const CArc nanArc(CTransf(), kNaN, 0.0, kTwoPi);
+    const auto nanCurve = NurbsSegment({kNaN, 0, 0}, {1, 1, 0});
+    const CArc unit(CTransf(), 1.0, 0.0, kTwoPi);
     struct Case {
         const CCurve* first;
         const CCurve* nurbs;
@@ -202,6 +204,7 @@ TEST(SampledIntersection, LineAgainstNurbs) {
         {&lifted, circle.get(), INTERSECT_NOT_COPLANAR}, {&across, circle.get(), INTERSECT_NOT_COPLANAR},
         {&away, circle.get(), INTERSECT_NONE},           {&empty, circle.get(), INTERSECT_NONE},
         {&along, segment.get(), INTERSECT_NOT_COPLANAR}, {&nanArc, circle.get(), INTERSECT_NONE},
+        {&top, nanCurve.get(), INTERSECT_NOT_COPLANAR},  {&unit, nanCurve.get(), INTERSECT_NOT_COPLANAR},
     };
     for (const Case& c : cases) {
         r = Intersect(c.first, c.nurbs);
