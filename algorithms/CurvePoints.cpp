@@ -8,6 +8,7 @@
 #include "foundation/Transf.h"
 #include "geometry/Arc.h"
 #include "geometry/Line.h"
+#include "geometry/NurbsCurve.h"
 
 #include <cmath>
 
@@ -46,6 +47,14 @@ CPosition ArcNearEnd(const CArc* arc, double angle) {
     const double e = angle_from(s0, arc->GetEndAngle());
     const double g = angle_from(s0, angle);
     return (e + s0) / 2.0 >= g ? arc->LocalPoint(s0) : arc->LocalPoint(e);
+}
+
+CPosition SplineNearEnd(const CNurbsCurve* curve, double t) {
+    // A curve without a record has the default range of its parameter.
+    const NurbsCurveData* data = curve->GetData();
+    const double t0 = data ? data->t0 : curve->GetParamRange().Low();
+    const double t1 = data ? data->t1 : curve->GetParamRange().High();
+    return (t0 + t1) / 2.0 >= t ? curve->LocalPoint(t0) : curve->LocalPoint(t1);
 }
 
 CVector CurveChord(const CLine* line) {

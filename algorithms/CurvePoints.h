@@ -1,5 +1,5 @@
 #pragma once
-// Points on lines and arcs that the constructions and the edit commands ask for: midpoints, the end
+// Points on lines, arcs and splines that the constructions and the edit commands ask for: midpoints, the end
 // nearer a picked position, the arc through three points, and whether a point lies at a curve's end
 // or two lines span a plane.  "Zero" is the test of IsZeroVector (every component below 1e-10).
 // The end points of a line are its placement applied, without its scale, to the local points
@@ -11,6 +11,7 @@
 class CArc;
 class CCurve;
 class CLine;
+class CNurbsCurve;
 
 // ((ax + bx) / 2, (ay + by) / 2, (az + bz) / 2).
 CPosition MidPoint(const CPosition& a, const CPosition& b);
@@ -21,6 +22,9 @@ CPosition LineNearEnd(const CLine* line, double s);
 // The end of the arc nearer the angle: the start when the angle, moved by whole turns to lie at or
 // after the start angle, is at most the middle of the arc.
 CPosition ArcNearEnd(const CArc* arc, double angle);
+// The end of the NURBS curve nearer the parameter t: its point at the low end of its record's range
+// when t is at most the middle of that range, else at the high end.
+CPosition SplineNearEnd(const CNurbsCurve* curve, double t);
 // End point minus start point.
 CVector CurveChord(const CLine* line);
 

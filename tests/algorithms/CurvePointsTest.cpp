@@ -1,10 +1,11 @@
-// Points on lines and arcs: midpoints and near ends at their boundaries, the three-point arc in and
+// Points on lines, arcs and splines: midpoints and near ends at their boundaries, the three-point arc in and
 // out of the XY plane, and the end and coplanarity tests.
 #include "algorithms/CurvePoints.h"
 
 #include "foundation/Angles.h"
 #include "geometry/Arc.h"
 #include "geometry/Line.h"
+#include "geometry/NurbsCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,16 @@ TEST(CurvePoints, ArcNearEnd) {
     ExpectNear(ArcNearEnd(&arc, Deg(10)), start);
     ExpectNear(ArcNearEnd(&arc, Deg(25)), end);
     ExpectNear(ArcNearEnd(&arc, Deg(-335)), end);
+}
+
+TEST(CurvePoints, SplineNearEnd) {
+    // The polyline (0,0,0) -> (2,0,0) -> (2,3,0) over [0, 2]: the middle of the range is 1.
+    const double x[] = {0, 2, 2}, y[] = {0, 0, 3}, z[] = {0, 0, 0};
+    const CNurbsCurve c(3, x, y, z);
+    ExpectNear(SplineNearEnd(&c, 1.0), CPosition(0, 0, 0));
+    ExpectNear(SplineNearEnd(&c, 1.0000001), CPosition(2, 3, 0));
+    ExpectNear(SplineNearEnd(&c, -5.0), CPosition(0, 0, 0));
+    ExpectNear(SplineNearEnd(&c, 9.0), CPosition(2, 3, 0));
 }
 
 TEST(CurvePoints, ArcThroughThreePoints) {
