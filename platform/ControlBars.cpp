@@ -183,6 +183,8 @@ void CToolBar::SetButtonImages(const QString& pathPattern, int nSize) {
         // A missing file leaves the action without an icon: the button shows its text.
         a->setIcon(QFile::exists(path) ? QIcon(path) : QIcon());
         a->setIconVisibleInMenu(false);
+        // A toolbar button shows the icon text where it has no image: the tooltip, not the menu's text.
+        a->setIconText(a->toolTip());
     }
     Rebuild();
 }
