@@ -228,6 +228,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         return -1;
     SetStatusPrompt(AFX_IDS_IDLEMESSAGE);
     EnableDocking(CBRS_ALIGN_ANY);
+    // The frame may become lower than its left bars stand: OnSize then hides the plane and view bars
+    // instead of the layout refusing the size.
+    setMinimumSize(QSize(1, 1));
     const DWORD visible = WS_CHILD | WS_VISIBLE;
     if (!CreateToolBar(m_wndEditBar, kEditBarId, kEditButtons, static_cast<int>(std::size(kEditButtons)),
                        visible) ||
@@ -276,17 +279,17 @@ void CMainFrame::OnSize(UINT, int, int) {
     // The docking keeps the bars on their sides; what is left to decide is whether the plane and
     // view bars still fit above the status bar.
     RecalcLayout();
-    const QRect measure = m_wndMeasureBar.GetWindowRect();
+    // Heights as the bars ask for them: the last bar of a side is stretched to its end.
+    auto barHeight = [](CToolBar& bar) {
+        QToolBar* tb = bar.GetToolBarWidget();
+        return tb ? tb->sizeHint().height() : 0;
+    };
+    const int measureTop = m_wndMeasureBar.GetWindowRect().top();
     const int statusTop = m_wndStatusBar.GetWindowRect().top();
-    const int planeTop = measure.top() + measure.height() - 2;
+    const int planeTop = measureTop + barHeight(m_wndMeasureBar) - 2;
     const bool planeFits = planeTop < statusTop - 10;
     ShowControlBar(&m_wndPlaneBar, planeFits);
-    bool viewFits = false;
-    if (planeFits) {
-        QToolBar* plane = m_wndPlaneBar.GetToolBarWidget();
-        const int planeHeight = plane ? plane->sizeHint().height() : 0;
-        viewFits = planeTop + planeHeight + 10 < statusTop - 10;
-    }
+    const bool viewFits = planeFits && planeTop + barHeight(m_wndPlaneBar) + 10 < statusTop - 10;
     ShowControlBar(&m_wndViewBar, viewFits);
     ArrangeViews();
 }

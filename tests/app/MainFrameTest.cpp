@@ -15,8 +15,11 @@
 #include "platform/Message.h"
 #include "platform/MessageBox.h"
 #include "ui/GraphicsView.h"
+#include "ui/GraphicsViewFrame.h"
 #include "ui/ProbeCompDlg.h"
+#include "ui/TobrinFileDialog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <QMdiArea>
@@ -71,6 +74,8 @@ protected:
             placed.push_back({v->m_nStandardView, dynamic_cast<QWidget*>(v->GetParentFrame())->geometry()});
         return placed;
     }
+    // A quit delivered here would end every later event loop of this test program.
+    static void DropQuit() { QCoreApplication::removePostedEvents(AfxGetThreadMessageTarget(), 0); }
     CString Pane(UINT nID) {
         return frame->m_wndStatusBar.GetPaneText(frame->m_wndStatusBar.CommandToIndex(nID));
     }
@@ -546,6 +551,68 @@ TEST_F(MainFrameTest, ClosingWithoutAControllerClosesTheFrame) {
         EXPECT_EQ(AfxGetMainWnd() == nullptr, c.closed);
         EXPECT_EQ(watcher.Posted(WM_QUIT).size(), c.closed ? 1u : 0u);
         EXPECT_EQ(DocumentCount(), c.closed ? 0 : 2);
+        DropQuit();
+    }
+}
+
+TEST_F(MainFrameTest, AFrameTooLowForThePlaneBarHidesThePlaneAndViewBars) {
+    EXPECT_TRUE(frame->m_wndPlaneBar.IsVisible());
+    EXPECT_TRUE(frame->m_wndViewBar.IsVisible());
+    const int planeTop = frame->m_wndMeasureBar.GetWindowRect().top() +
+                         frame->m_wndMeasureBar.GetToolBarWidget()->sizeHint().height() - 2;
+    const int planeHeight = frame->m_wndPlaneBar.GetToolBarWidget()->sizeHint().height();
+    // The status bar's top, below the plane bar's place: the plane bar needs more than 10 pixels,
+    // the view bar its own gap of 10 below the plane bar and 10 more.
+    struct Case {
+        int statusBelowPlaneTop;
+        bool plane, view;
+    };
+    const Case cases[] = {
+        {5, false, false},
+        {planeHeight + 15, true, false},
+        {planeHeight + 300, true, true},
+        {0, false, false},
+        {600, true, true}, // enlarged again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statusBelowPlaneTop);
+        const int statusTop = frame->m_wndStatusBar.GetWindowRect().top();
+        frame->resize(1000, frame->height() + planeTop + c.statusBelowPlaneTop - statusTop);
+        DeliverPosted();
+        ASSERT_EQ(frame->m_wndStatusBar.GetWindowRect().top(), planeTop + c.statusBelowPlaneTop);
+        EXPECT_EQ(frame->m_wndPlaneBar.IsVisible() != FALSE, c.plane);
+        EXPECT_EQ(frame->m_wndViewBar.IsVisible() != FALSE, c.view);
+    }
+}
+
+TEST_F(MainFrameTest, TheConnectionTimerAsksWithoutAController) {
+    // No code starts this timer; if one did, No ends the program.
+    m_ui->AnswerMessageBox(IDNO);
+    CPostWatcher watcher;
+    frame->OnTimer(1);
+    EXPECT_EQ(m_ui->MessageTexts(), (std::vector<CString>{"No connection to the CMM.\nContinue?"}));
+    EXPECT_EQ(watcher.Posted(WM_QUIT).size(), 1u);
+    m_ui->AnswerMessageBox(IDYES);
+    frame->OnTimer(1);
+    EXPECT_EQ(watcher.Posted(WM_QUIT).size(), 1u);
+    DropQuit();
+}
+
+TEST_F(MainFrameTest, TheViewFrameAndTheFileDialogOfTheProgram) {
+    // The view frame is a bare child whatever style was asked for.
+    CGraphicsViewFrame viewFrame;
+    CREATESTRUCT cs;
+    cs.style = WS_OVERLAPPEDWINDOW | WS_MAXIMIZE;
+    EXPECT_TRUE(viewFrame.PreCreateWindow(cs));
+    EXPECT_EQ(cs.style, WS_CHILD | WS_VISIBLE);
+    EXPECT_NE(RUNTIME_CLASS(CGraphicsViewFrame)->CreateObject(), nullptr);
+    // The file dialog carries the help context its caller gives, or none.
+    for (UINT context : {50011u, 0u}) {
+        CTobrinFileDialog dlg(TRUE, "dat", nullptr, OFN_FILEMUSTEXIST, "Data (*.dat)|*.dat|", frame);
+        dlg.m_nHelpContextId = context;
+        m_ui->AnswerFileDialogCancel();
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(m_ui->Events(CUiRecorder::FileDialog).back().dwData, context);
     }
 }
 
