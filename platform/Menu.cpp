@@ -338,7 +338,8 @@ BOOL CMenu::AppendImageItem(UINT nID, const char* lpszImagePath, const char* lps
     if (!AppendMenu(MF_STRING, nID, lpszText))
         return FALSE;
     const QString path = Utf8(lpszImagePath);
-    if (QAction* a = Find(GetMenuItemCount() - 1, MF_BYPOSITION); a && !path.isEmpty() && QFile::exists(path)) {
+    if (QAction* a = Find(GetMenuItemCount() - 1, MF_BYPOSITION);
+        a && !path.isEmpty() && QFile::exists(path)) {
         a->setIcon(QIcon(path));
         a->setIconVisibleInMenu(true);
         // The picture is the item; the text stays for the tooltip and the recorder.

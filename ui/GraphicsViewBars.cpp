@@ -13,7 +13,8 @@ void CGraphicsView::ResetRotationBars() {
     CMainFrame* pFrame = GetMainFrame();
     if (!pFrame)
         return;
-    for (CRotationBar* pBar : {&pFrame->m_wndRotBarBottom, &pFrame->m_wndRotBarRight, &pFrame->m_wndRotBarLeft}) {
+    for (CRotationBar* pBar :
+         {&pFrame->m_wndRotBarBottom, &pFrame->m_wndRotBarRight, &pFrame->m_wndRotBarLeft}) {
         pBar->SetRange(kBarLow, kBarHigh, FALSE);
         pBar->SetPosition(0, TRUE);
     }

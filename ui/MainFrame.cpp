@@ -21,8 +21,8 @@
 
 #include <QIcon>
 #include <QMenu>
-#include <QToolBar>
 #include <QResizeEvent>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
@@ -69,15 +69,16 @@ const UINT kStatusIndicators[] = {
     CMainFrame::ID_INDICATOR_TIME,
 };
 
-const UINT kEditButtons[] = {32832, ID_SEPARATOR, 32833, ID_SEPARATOR, 32834, ID_SEPARATOR, 32835,
-                             ID_SEPARATOR, 32836, ID_SEPARATOR, 32837, ID_SEPARATOR, 32838};
+const UINT kEditButtons[] = {32832,        ID_SEPARATOR, 32833,        ID_SEPARATOR, 32834,
+                             ID_SEPARATOR, 32835,        ID_SEPARATOR, 32836,        ID_SEPARATOR,
+                             32837,        ID_SEPARATOR, 32838};
 const UINT kCmmButtons[] = {32915};
 const UINT kMeasureButtons[] = {32823, ID_SEPARATOR, 32824, ID_SEPARATOR, 32825, ID_SEPARATOR,
                                 32826, ID_SEPARATOR, 32828, ID_SEPARATOR, 32827};
 const UINT kPlaneButtons[] = {32922, ID_SEPARATOR, 32923};
-const UINT kViewButtons[] = {32846, ID_SEPARATOR, 32847, ID_SEPARATOR, 32809, ID_SEPARATOR, 32861,
-                             ID_SEPARATOR, 32853, ID_SEPARATOR, 32854, ID_SEPARATOR, 32860, ID_SEPARATOR,
-                             32859, ID_SEPARATOR, 32874};
+const UINT kViewButtons[] = {32846, ID_SEPARATOR, 32847, ID_SEPARATOR, 32809, ID_SEPARATOR,
+                             32861, ID_SEPARATOR, 32853, ID_SEPARATOR, 32854, ID_SEPARATOR,
+                             32860, ID_SEPARATOR, 32859, ID_SEPARATOR, 32874};
 const UINT kConstructPointButtons[] = {32977, 32978, 32979, 32980, 32981, 33010};
 const UINT kPointSourceButtons[] = {32984, 32986, 32987, 32988, 32989, 33012};
 const UINT kPlaneFromEntitiesButtons[] = {32995, 32996, 32997, 32998, 32999};
@@ -234,7 +235,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     const DWORD visible = WS_CHILD | WS_VISIBLE;
     if (!CreateToolBar(m_wndEditBar, kEditBarId, kEditButtons, static_cast<int>(std::size(kEditButtons)),
                        visible) ||
-        !CreateToolBar(m_wndCmmBar, kCmmBarId, kCmmButtons, static_cast<int>(std::size(kCmmButtons)), visible) ||
+        !CreateToolBar(m_wndCmmBar, kCmmBarId, kCmmButtons, static_cast<int>(std::size(kCmmButtons)),
+                       visible) ||
         !CreateToolBar(m_wndMeasureBar, kMeasureBarId, kMeasureButtons,
                        static_cast<int>(std::size(kMeasureButtons)), visible) ||
         !CreateToolBar(m_wndPlaneBar, kPlaneBarId, kPlaneButtons, static_cast<int>(std::size(kPlaneButtons)),
@@ -444,7 +446,8 @@ void CMainFrame::OnViewsButton() {
         return;
     BuildUserViewMenu(pViews);
     const QRect bar = m_wndViewBar.GetWindowRect();
-    pViews->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, bar.left() + bar.width() + 18, bar.top() + 140, this);
+    pViews->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, bar.left() + bar.width() + 18, bar.top() + 140,
+                           this);
 }
 
 void CMainFrame::BuildUserViewMenu(CMenu* pViewsPopup) {
@@ -454,7 +457,8 @@ void CMainFrame::BuildUserViewMenu(CMenu* pViewsPopup) {
     // The old submenu goes, and so does the resource's placeholder that stands in its place.
     CString text;
     pViewsPopup->GetMenuString(kUserViewPos, text, MF_BYPOSITION);
-    if (text == kUserViewTitle || pViewsPopup->GetMenuItemID(static_cast<int>(kUserViewPos)) == ID_USER_VIEW_EMPTY)
+    if (text == kUserViewTitle ||
+        pViewsPopup->GetMenuItemID(static_cast<int>(kUserViewPos)) == ID_USER_VIEW_EMPTY)
         pViewsPopup->DeleteMenu(kUserViewPos, MF_BYPOSITION);
     const int count = std::clamp(pDoc->m_nUserViewCount, 0, CTobrinDoc::kMaxUserViews);
     if (count == 0)

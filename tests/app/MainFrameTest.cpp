@@ -117,8 +117,7 @@ TEST_F(MainFrameTest, CreationMakesTheBarsAndPanesInTheirOrder) {
 TEST_F(MainFrameTest, ToolbarButtonsShowTheirImageOrTheirTooltip) {
     // The button of a missing image shows its tooltip text; one with an SVG has a sharp image at
     // every device pixel ratio.
-    const std::string folder = ScratchPath("images");
-    const std::string svg = folder.substr(0, folder.size() - 6) + "32832.svg";
+    const std::string svg = ScratchPath("32832.svg");
     std::ofstream(svg) << "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32'>"
                           "<rect x='4' y='4' width='24' height='24' fill='red'/></svg>";
     CToolBar& bar = frame->m_wndEditBar;
@@ -173,8 +172,8 @@ TEST_F(MainFrameTest, TheClockPanesUseTheCMonthNamesAndTwelveHours) {
         const char* time;
     };
     const Case cases[] = {
-        {1, 31, 0, 0, "Jan 31", "12:00 AM"},   {2, 1, 11, 59, "Feb 01", "11:59 AM"},
-        {6, 15, 12, 0, "Jun 15", "12:00 PM"},  {9, 9, 13, 1, "Sep 09", "01:01 PM"},
+        {1, 31, 0, 0, "Jan 31", "12:00 AM"},    {2, 1, 11, 59, "Feb 01", "11:59 AM"},
+        {6, 15, 12, 0, "Jun 15", "12:00 PM"},   {9, 9, 13, 1, "Sep 09", "01:01 PM"},
         {12, 25, 23, 59, "Dec 25", "11:59 PM"},
     };
     for (const Case& c : cases) {
@@ -439,10 +438,14 @@ TEST_F(MainFrameTest, DamagedViewStatesAreIgnoredOneByOne) {
         bool applied;
     };
     const Case cases[] = {
-        {"sound", 0.5, 3.0, 10, true},        {"rotation not finite", nan, 3.0, 10, false},
-        {"rotation infinite", inf, 3.0, 10, false}, {"scale zero", 0.5, 0.0, 10, false},
-        {"scale negative", 0.5, -2.0, 10, false}, {"scale infinite", 0.5, inf, 10, false},
-        {"scale too large", 0.5, 10001.0, 10, false}, {"largest scale", 0.5, 10000.0, 10, true},
+        {"sound", 0.5, 3.0, 10, true},
+        {"rotation not finite", nan, 3.0, 10, false},
+        {"rotation infinite", inf, 3.0, 10, false},
+        {"scale zero", 0.5, 0.0, 10, false},
+        {"scale negative", 0.5, -2.0, 10, false},
+        {"scale infinite", 0.5, inf, 10, false},
+        {"scale too large", 0.5, 10001.0, 10, false},
+        {"largest scale", 0.5, 10000.0, 10, true},
         {"offset far off", 0.5, 3.0, 2000000000, false},
     };
     for (const Case& c : cases) {

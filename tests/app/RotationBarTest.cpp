@@ -171,7 +171,8 @@ TEST_F(RotationBarTest, ABarNeedsABottomLeftOrRightAlignment) {
         int bar;
     };
     const Case cases[] = {
-        {CBRS_BOTTOM, TRUE, 0}, {CBRS_LEFT, TRUE, 1}, {CBRS_RIGHT, TRUE, 1}, {CBRS_TOP, FALSE, -1}, {0, FALSE, -1},
+        {CBRS_BOTTOM, TRUE, 0}, {CBRS_LEFT, TRUE, 1}, {CBRS_RIGHT, TRUE, 1},
+        {CBRS_TOP, FALSE, -1},  {0, FALSE, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
@@ -189,7 +190,8 @@ TEST_F(RotationBarTest, ABarNeedsABottomLeftOrRightAlignment) {
 }
 
 TEST_F(RotationBarTest, AStretchedBarAsksForTheWholeLengthAndTheScrollBarsThickness) {
-    const int extent = frame->m_wndRotBarBottom.GetScrollBar()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int extent =
+        frame->m_wndRotBarBottom.GetScrollBar()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     EXPECT_EQ(frame->m_wndRotBarBottom.CalcFixedLayout(TRUE, TRUE), QSize(32767, extent + 1));
     EXPECT_EQ(frame->m_wndRotBarLeft.CalcFixedLayout(TRUE, FALSE), QSize(extent, 32767));
     // Unstretched: the template's 150 x 10 and 10 x 150 dialog units.
