@@ -390,6 +390,22 @@ TEST_F(MainFrameTest, AModeChangeTidiesTheModeLeftAndPreparesTheModeEntered) {
     }
 }
 
+TEST_F(MainFrameTest, TheIdleHookTellsTheFrameThatAMeasurementWasLeft) {
+    doc->OnMeasureLine();
+    m_app->RunIdle();
+    DeliverPosted();
+    auto* cloud = new CPntCloud(10, 0, 0);
+    doc->AddEntity(cloud);
+    doc->m_pMeasureCloud = cloud;
+    CommandMode = MODE_IDLE;
+    m_app->RunIdle();
+    DeliverPosted();
+    EXPECT_FALSE(doc->Contains(cloud));
+    EXPECT_EQ(doc->m_pMeasureCloud, nullptr);
+    EXPECT_EQ(doc->m_nMeasureKind, MEASURE_NONE);
+    EXPECT_EQ(frame->GetStatusText(), "Ready");
+}
+
 TEST_F(MainFrameTest, ALoadedDocumentGetsItsPatternAndSoundViewStates) {
     frame->OnPattern3();
     DeliverPosted();
