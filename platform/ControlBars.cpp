@@ -6,14 +6,19 @@
 #include "platform/Menu.h"
 #include "platform/StringTable.h"
 
+#include <QFile>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
+IMPLEMENT_DYNAMIC(CDialogBar, CControlBar)
 
 namespace {
 QString Utf8(const char* s) {
@@ -87,6 +92,14 @@ BOOL CControlBar::CreateBar(CMDIFrameWnd* pFrame, QWidget* pContent, DWORD dwSty
 
 void CControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
 
+QSize CControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+    QWidget* w = GetSafeWidget();
+    QSize size = w ? w->sizeHint() : QSize();
+    if (bStretch)
+        return bHorz ? QSize(32767, size.height()) : QSize(size.width(), 32767);
+    return size;
+}
+
 BOOL CToolBar::Create(CMDIFrameWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     if (!pParentWnd || GetSafeWidget())
         return FALSE;
@@ -97,15 +110,89 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
     QToolBar* tb = GetToolBarWidget();
     if (!tb || !m_pDockSite || nIDCount < 0 || (nIDCount > 0 && !lpIDArray))
         return FALSE;
-    tb->clear();
     m_ids.assign(lpIDArray, lpIDArray + nIDCount);
+    m_styles.assign(m_ids.size(), 0);
+    Rebuild();
+    return TRUE;
+}
+
+void CToolBar::Rebuild() {
+    QToolBar* tb = GetToolBarWidget();
+    if (!tb || !m_pDockSite)
+        return;
+    tb->clear();
+    tb->setIconSize(QSize(m_nImageSize, m_nImageSize));
+    const std::vector<std::vector<UINT>> rows = GetRows();
+    if (rows.size() <= 1) {
+        for (UINT nID : m_ids) {
+            if (nID == ID_SEPARATOR)
+                tb->addSeparator();
+            else
+                tb->addAction(m_pDockSite->GetCommandAction(nID));
+        }
+        return;
+    }
+    // Wrapped rows: a grid of buttons on the shared actions, one row per line of the bar.
+    auto* grid = new QWidget(tb);
+    auto* layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            auto* button = new QToolButton(grid);
+            button->setDefaultAction(m_pDockSite->GetCommandAction(rows[r][c]));
+            button->setIconSize(QSize(m_nImageSize, m_nImageSize));
+            button->setAutoRaise(true);
+            layout->addWidget(button, static_cast<int>(r), static_cast<int>(c));
+        }
+    tb->addWidget(grid);
+}
+
+void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
+    if (nIndex < 0 || nIndex >= GetCount())
+        return;
+    m_styles[static_cast<size_t>(nIndex)] = nStyle & TBBS_WRAPPED;
+    Rebuild();
+}
+
+UINT CToolBar::GetButtonStyle(int nIndex) const {
+    return nIndex >= 0 && nIndex < GetCount() ? m_styles[static_cast<size_t>(nIndex)] : 0;
+}
+
+std::vector<std::vector<UINT>> CToolBar::GetRows() const {
+    std::vector<std::vector<UINT>> rows(1);
+    for (size_t i = 0; i < m_ids.size(); ++i) {
+        if (m_ids[i] != ID_SEPARATOR)
+            rows.back().push_back(m_ids[i]);
+        if ((m_styles[i] & TBBS_WRAPPED) && i + 1 < m_ids.size())
+            rows.emplace_back();
+    }
+    return rows;
+}
+
+void CToolBar::SetButtonImages(const QString& pathPattern, int nSize) {
+    m_imagePattern = pathPattern;
+    m_nImageSize = nSize > 0 ? nSize : 32;
+    if (!m_pDockSite)
+        return;
     for (UINT nID : m_ids) {
         if (nID == ID_SEPARATOR)
-            tb->addSeparator();
-        else
-            tb->addAction(m_pDockSite->GetCommandAction(nID));
+            continue;
+        QAction* a = m_pDockSite->GetCommandAction(nID);
+        const QString path = m_imagePattern.arg(nID);
+        // A missing file leaves the action without an icon: the button shows its text.
+        a->setIcon(QFile::exists(path) ? QIcon(path) : QIcon());
+        a->setIconVisibleInMenu(false);
+        // A toolbar button shows the icon text where it has no image: the tooltip, not the menu's text.
+        a->setIconText(a->toolTip());
     }
-    return TRUE;
+    Rebuild();
+}
+
+BOOL CToolBar::HasButtonImage(UINT nID) const {
+    if (!m_pDockSite || CommandToIndex(nID) < 0 || nID == ID_SEPARATOR)
+        return FALSE;
+    return !m_pDockSite->GetCommandAction(nID)->icon().isNull();
 }
 
 UINT CToolBar::GetItemID(int nIndex) const {
@@ -220,4 +307,35 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL) {
         state.m_nID = nID;
         state.DoUpdate(pTarget, FALSE);
     }
+}
+
+CDialogBar::~CDialogBar() {
+    // The content lives in the frame's client area; it goes with the bar.
+    if (m_pDockSite && m_dockSiteAlive)
+        m_pDockSite->RemoveControlBar(this);
+    m_pDockSite = nullptr;
+    if (QWidget* w = GetSafeWidget())
+        delete w;
+}
+
+BOOL CDialogBar::Create(CMDIFrameWnd* pParentWnd, QWidget* pContent, DWORD dwStyle, UINT nID) {
+    if (!pParentWnd || !pContent || GetSafeWidget())
+        return FALSE;
+    if (!pParentWnd->AttachClientSideBar(pContent, dwStyle))
+        return FALSE;
+    m_pDockSite = pParentWnd;
+    m_dockSiteAlive = pParentWnd;
+    m_dwStyle = dwStyle;
+    m_nID = nID;
+    m_pWidget = pContent;
+    m_sizeDefault = pContent->sizeHint();
+    pContent->setVisible((dwStyle & WS_VISIBLE) != 0);
+    pParentWnd->AddControlBar(this);
+    return TRUE;
+}
+
+QSize CDialogBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+    if (!bStretch)
+        return m_sizeDefault;
+    return bHorz ? QSize(32767, m_sizeDefault.height()) : QSize(m_sizeDefault.width(), 32767);
 }

@@ -3,10 +3,15 @@
 // (a rotation bar's scroll bar, for instance); CToolBar shows the frame's shared command actions as
 // buttons, with their tooltips from the string table; CStatusBar is the frame's status bar with a
 // stretching prompt pane and fixed panes as wide as the placeholder text of their indicator ids.
+// CDialogBar hosts one widget at a side of the frame's client area (between the toolbars and the
+// MDI area), so that the bar spans exactly the area's height or width.
 // The bars are members of the frame class and are created in its OnCreate; the frame updates their
 // panes and buttons on idle through the update handlers of their ids.
 
 #include "platform/Wnd.h"
+
+#include <QSize>
+#include <QString>
 
 #include <vector>
 
@@ -27,6 +32,8 @@ constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM;
 constexpr DWORD CBRS_TOOLTIPS = 0x0010;
 constexpr DWORD CBRS_FLYBY = 0x0020;
 constexpr DWORD CBRS_SIZE_FIXED = 0x0004;
+// A toolbar button after which the next row starts.
+constexpr UINT TBBS_WRAPPED = 0x0100;
 
 class CControlBar : public CWnd {
     DECLARE_DYNAMIC(CControlBar)
@@ -46,6 +53,8 @@ public:
     // The toolbar that holds the bar (null for the status bar).
     QToolBar* GetToolBarWidget() const;
     BOOL IsVisible() const { return IsWindowVisible(); }
+    // The size the bar asks for when docked: stretched to the frame or its own default.
+    virtual QSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
 
 protected:
     // Makes the QToolBar of a bar on the side of the style.
@@ -68,9 +77,41 @@ public:
     UINT GetItemID(int nIndex) const;
     int CommandToIndex(UINT nID) const;
     void CheckButton(UINT nID, BOOL bCheck);
+    // TBBS_WRAPPED ends a row after the item (items count separators too); other bits are ignored.
+    void SetButtonStyle(int nIndex, UINT nStyle);
+    UINT GetButtonStyle(int nIndex) const;
+    // The command ids of each row, separators left out.
+    std::vector<std::vector<UINT>> GetRows() const;
+    // Images of the buttons: pathPattern with "%1" for the command id (":/res/toolbar/%1.svg").  A
+    // button whose image file is missing shows its tooltip text instead.  Scalable images stay sharp
+    // at any device pixel ratio.
+    void SetButtonImages(const QString& pathPattern, int nSize = 32);
+    // Whether the button of a command has an image.
+    BOOL HasButtonImage(UINT nID) const;
 
 private:
+    // Fills the Qt toolbar again: in one line, or in a grid of rows when a button wraps.
+    void Rebuild();
+
     std::vector<UINT> m_ids;
+    std::vector<UINT> m_styles;
+    QString m_imagePattern;
+    int m_nImageSize = 32;
+};
+
+// A bar that holds one widget beside the client area of the frame.  The style's side (CBRS_LEFT,
+// CBRS_RIGHT, CBRS_BOTTOM, CBRS_TOP) says where; the widget is the bar's window.
+class CDialogBar : public CControlBar {
+    DECLARE_DYNAMIC(CDialogBar)
+public:
+    CDialogBar() = default;
+    ~CDialogBar() override;
+    // FALSE for a style without a side or a bar made already.
+    BOOL Create(CMDIFrameWnd* pParentWnd, QWidget* pContent, DWORD dwStyle, UINT nID);
+    QSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+
+protected:
+    QSize m_sizeDefault;
 };
 
 class CStatusBar : public CControlBar {

@@ -12,6 +12,7 @@
 #include "platform/WinApp.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -234,6 +235,40 @@ void CMDIFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID) {
 void CMDIFrameWnd::RecalcLayout(BOOL) {
     if (layout())
         layout()->activate();
+    if (m_pClientBox && m_pClientBox->layout())
+        m_pClientBox->layout()->activate();
+}
+
+BOOL CMDIFrameWnd::AttachClientSideBar(QWidget* pBar, DWORD dwStyle) {
+    if (!pBar || !m_pMdiArea)
+        return FALSE;
+    int row = 1, column = 1, rowSpan = 1, columnSpan = 1;
+    if (dwStyle & CBRS_ALIGN_LEFT)
+        column = 0;
+    else if (dwStyle & CBRS_ALIGN_RIGHT)
+        column = 2;
+    else if (dwStyle & CBRS_ALIGN_TOP)
+        row = 0, column = 0, columnSpan = 3;
+    else if (dwStyle & CBRS_ALIGN_BOTTOM)
+        row = 2, column = 0, columnSpan = 3;
+    else
+        return FALSE;
+    if (!m_pClientBox) {
+        // The MDI area moves into a grid that takes the bars around it.
+        m_pClientBox = new QWidget(this);
+        auto* grid = new QGridLayout(m_pClientBox);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(0);
+        takeCentralWidget();
+        grid->addWidget(m_pMdiArea, 1, 1);
+        grid->setRowStretch(1, 1);
+        grid->setColumnStretch(1, 1);
+        setCentralWidget(m_pClientBox);
+    }
+    auto* grid = static_cast<QGridLayout*>(m_pClientBox->layout());
+    pBar->setParent(m_pClientBox);
+    grid->addWidget(pBar, row, column, rowSpan, columnSpan);
+    return TRUE;
 }
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

@@ -11,6 +11,9 @@
 // status panes.  The menu bar shows the registered menu of the active child's template, or the
 // frame's own menu (its resource id) when no child is active.
 //
+// Bars beside the client area (CDialogBar) sit in a grid around the MDI area: left and right bars
+// span the area's height, top and bottom bars its width.
+//
 // Closing (WM_CLOSE, OnClose): every modified document is asked about, all documents close, the
 // window is destroyed and the event loop ends.
 
@@ -72,6 +75,9 @@ public:
     void DockControlBar(CControlBar* pBar, UINT nDockBarID = AFX_IDW_DOCKBAR_TOP);
     void EnableDocking(DWORD) {}
     void RecalcLayout(BOOL bNotify = TRUE);
+    // Puts a widget beside the MDI area on the side of the style (CBRS_LEFT, _RIGHT, _TOP, _BOTTOM);
+    // FALSE for a style without a side.
+    BOOL AttachClientSideBar(QWidget* pBar, DWORD dwStyle);
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void OnIdleUpdateCmdUI() override;
@@ -95,6 +101,8 @@ protected:
     CMenu* GetOrBuildMenu(UINT nIDResource);
 
     QMdiArea* m_pMdiArea = nullptr;
+    // The grid around the MDI area, made with the first bar beside it.
+    QWidget* m_pClientBox = nullptr;
     UINT m_nIDResource = 0;
     UINT m_nIDMenuShown = 0;
     std::map<UINT, QPointer<QAction>> m_actions;

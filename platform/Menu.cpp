@@ -7,6 +7,8 @@
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 
+#include <QFile>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 
@@ -330,6 +332,25 @@ BOOL CMenu::InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, const c
     m_pMenu->insertAction(before, a);
     Changed();
     return TRUE;
+}
+
+BOOL CMenu::AppendImageItem(UINT nID, const char* lpszImagePath, const char* lpszText) {
+    if (!AppendMenu(MF_STRING, nID, lpszText))
+        return FALSE;
+    const QString path = Utf8(lpszImagePath);
+    if (QAction* a = Find(GetMenuItemCount() - 1, MF_BYPOSITION);
+        a && !path.isEmpty() && QFile::exists(path)) {
+        a->setIcon(QIcon(path));
+        a->setIconVisibleInMenu(true);
+        // The picture is the item; the text stays for the tooltip and the recorder.
+        a->setToolTip(a->text());
+    }
+    return TRUE;
+}
+
+BOOL CMenu::HasItemImage(UINT nItem, UINT nFlags) const {
+    QAction* a = Find(nItem, nFlags);
+    return a && !a->icon().isNull();
 }
 
 BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags) {

@@ -83,6 +83,11 @@ public:
     // MF_POPUP items take the QMenu* of the popup as nIDNewItem (and then own it).
     BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, const char* lpszNewItem = nullptr);
     BOOL InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, const char* lpszNewItem = nullptr);
+    // A command item that shows the image at a resource path (":/res/pattern/20010.svg"); the text
+    // stands in when the file is missing.  The image goes with the item.
+    BOOL AppendImageItem(UINT nID, const char* lpszImagePath, const char* lpszText);
+    // Whether the item has an image.
+    BOOL HasItemImage(UINT nItem, UINT nFlags) const;
     // Removes an item; a popup it owns is deleted.
     BOOL DeleteMenu(UINT nPosition, UINT nFlags);
     // Removes an item and keeps its popup.

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -171,11 +172,17 @@ int CQtUiService::RunFileDialog(CFileDialog& dlg) {
         fd.selectFile(Utf8(dlg.m_strFileName));
     dlg.OnInitDialog();
     if (DWORD context = dlg.GetWindowContextHelpId()) {
-        auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &fd);
-        QObject::connect(f1, &QShortcut::activated, [context] {
+        auto openHelp = [context] {
             if (CWinApp* pApp = AfxGetApp())
                 pApp->WinHelp(context, HELP_CONTEXT);
-        });
+        };
+        auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &fd);
+        QObject::connect(f1, &QShortcut::activated, openHelp);
+        // The dialog's own Help button opens the same context.
+        if (auto* buttons = fd.findChild<QDialogButtonBox*>()) {
+            buttons->addButton(QDialogButtonBox::Help);
+            QObject::connect(buttons, &QDialogButtonBox::helpRequested, openHelp);
+        }
     }
     if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
         return IDCANCEL;

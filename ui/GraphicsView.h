@@ -133,6 +133,11 @@ public:
     void OnSaveUserView();
     void OnUserView(UINT nID);
 
+    // The main frame's three rotation bars back to -180..180 at 0 (GraphicsViewBars.cpp); an
+    // activated view starts with them at rest.
+    void ResetRotationBars();
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+
     CMainFrame* m_pMainFrame = nullptr;
     CTobrinDoc* m_pDoc = nullptr;
     // Candidates of the last pick; refers to entities of the document, owns none.

@@ -6,6 +6,8 @@
 #include "platform/FrameworkIds.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -129,6 +131,33 @@ TEST_F(MenuTest, AnUnbalancedDescriptionIsReadAsFarAsItMakesSense) {
     ASSERT_EQ(menu.GetMenuItemCount(), 1u);
     EXPECT_EQ(menu.GetSubMenu(0)->GetMenuItemID(0), 40001u);
     EXPECT_FALSE(menu.LoadMenu(12345)); // not registered
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MenuTest, ImageItemsShowTheirPictureOrTheirText) {
+    const QString svg =
+        QDir::temp().filePath(QStringLiteral("varlix-menu-%1.svg").arg(QCoreApplication::applicationPid()));
+    {
+        QFile f(svg);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><rect width='16' "
+                "height='16'/></svg>");
+    }
+    CMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    EXPECT_TRUE(popup.AppendImageItem(kFirstTestCmd, svg.toUtf8().constData(), "First"));
+    EXPECT_TRUE(popup.AppendImageItem(kFirstTestCmd + 1, "/nonexistent/picture.svg", "Second"));
+    EXPECT_EQ(popup.GetMenuItemCount(), 2u);
+    EXPECT_TRUE(popup.HasItemImage(0, MF_BYPOSITION));
+    EXPECT_FALSE(popup.HasItemImage(kFirstTestCmd + 1, MF_BYCOMMAND));
+    CString text;
+    popup.GetMenuString(1, text, MF_BYPOSITION);
+    EXPECT_EQ(text, "Second");
+    EXPECT_EQ(popup.GetMenuItemID(0), kFirstTestCmd);
+    QFile::remove(svg);
 }
 
 } // namespace
