@@ -20,7 +20,7 @@ const CSamplePoint* SampleAt(const CObList& list, POSITION& pos) {
 CurveSampleList UniformParams(const CInterval& range, int n, bool alongU) {
     CurveSampleList list(new CObList);
     const double lo = range.lo, hi = range.hi;
-    if (n < 1 || !std::isfinite(lo) || !std::isfinite(hi) || lo > hi)
+    if (n < 1 || n > kMaxGridCells || !std::isfinite(lo) || !std::isfinite(hi) || lo > hi)
         return list;
     for (int i = 0; i <= n; ++i) {
         double value = lo + i * (hi - lo) / n;
@@ -146,8 +146,12 @@ int clip_cells_by_trims(const CObList& trims, CObList& cells, int outer) {
 int facet_surface(CSurface& surface, CObList& output) {
     CurveSampleList us, vs;
     if (surface.GetTessellationMode() != TESS_ADAPTIVE) {
-        us = UniformParams(surface.GetURange(), surface.GetUCount(), true);
-        vs = UniformParams(surface.GetVRange(), surface.GetVCount(), false);
+        const int nu = surface.GetUCount(), nv = surface.GetVCount();
+        // Refused before any sample is made.
+        if (static_cast<long long>(nu) * static_cast<long long>(nv) > kMaxGridCells)
+            return 1;
+        us = UniformParams(surface.GetURange(), nu, true);
+        vs = UniformParams(surface.GetVRange(), nv, false);
     } else {
         us = surface.AdaptiveParamsU();
         vs = surface.AdaptiveParamsV();
