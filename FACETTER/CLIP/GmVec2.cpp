@@ -68,7 +68,11 @@ void graphmat_fatal(const char* format, ...) {
     va_start(args, format);
     std::vfprintf(stderr, format, args);
     va_end(args);
-    std::exit(1);
+    // The program ends from wherever the fault was met, with its application and windows still
+    // alive: the message is flushed and the process ends without running static destructors, which
+    // would tear those down underneath themselves.
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 void graphmat_error(int code, const char* function) {
