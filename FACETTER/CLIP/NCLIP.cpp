@@ -19,8 +19,7 @@ constexpr double kSnapShare = 1e-10;
 constexpr int kMaxIntersectionPasses = 32;
 // The bisection halves an interval of doubles; no interval survives this many halvings.
 constexpr int kMaxBisections = 4096;
-// Starting capacities of the visit and loop arrays.
-constexpr int kVisitCapacity = 100;
+// Starting capacity of the loop array.
 constexpr int kLoopCapacity = 64;
 
 double Cross(const GmVec2& a, const GmVec2& b) {
@@ -83,6 +82,25 @@ void Adopt(CClipPolygonArray& result, int from) {
             v->neighbour = nullptr;
         }
     }
+}
+
+// Whether the boxes of the two polygons are apart: then no edges meet and neither polygon holds the
+// other, which the general path would find at the cost of every pair of edges.
+bool AreBoxesApart(const CClipPolygon& a, const CClipPolygon& b) {
+    auto box = [](const CClipPolygon& p, double* lo, double* hi) {
+        lo[0] = hi[0] = p.First()->x;
+        lo[1] = hi[1] = p.First()->y;
+        for (const CClipVertex* v = p.First(); v; v = v->next) {
+            lo[0] = std::min(lo[0], v->x);
+            hi[0] = std::max(hi[0], v->x);
+            lo[1] = std::min(lo[1], v->y);
+            hi[1] = std::max(hi[1], v->y);
+        }
+    };
+    double alo[2], ahi[2], blo[2], bhi[2];
+    box(a, alo, ahi);
+    box(b, blo, bhi);
+    return ahi[0] < blo[0] || bhi[0] < alo[0] || ahi[1] < blo[1] || bhi[1] < alo[1];
 }
 
 bool AtLeastTwo(bool a, bool b, bool c) {
@@ -306,18 +324,6 @@ void nclip_classify(CClipPolygon& p, CClipPolygon& q) {
 // ---- tracing ----
 
 namespace {
-bool IsVisited(const CClipVisitArray& visits, const CClipEdgeKey& key) {
-    return std::find(visits.begin(), visits.end(), key) != visits.end();
-}
-
-void Visit(CClipVisitArray& visits, const CClipEdgeKey& key) {
-    if (IsVisited(visits, key))
-        return;
-    if (visits.size() + 1 >= visits.capacity())
-        visits.reserve(2 * visits.capacity());
-    visits.push_back(key);
-}
-
 // A walk closes within one visit of every directed edge of both chains.
 int WalkLimit(const CClipCursor& cursor) {
     return 2 * (cursor.Polygon()->VertexCount() + cursor.Other()->VertexCount()) + 2;
@@ -330,7 +336,7 @@ int nclip_trace_step(const GmVec2& start, GmVec2 previous, CClipCursor& cursor, 
     for (int step = 0; step < limit; ++step) {
         CClipEdgeKey key;
         key.Set(cursor);
-        Visit(visits, key);
+        visits.Add(key);
         CClipVertex* c = cursor.Peek();
         if (!c)
             return 0;
@@ -378,7 +384,7 @@ void nclip_trace_from(const CClipVertex& start, CClipCursor cursor, CClipPolygon
                       CClipVisitArray& visits) {
     CClipEdgeKey key;
     key.Set(cursor);
-    if (IsVisited(visits, key))
+    if (visits.Contains(key))
         return;
     const CClipVertex* here = cursor.Current();
     auto* loop = new CClipPolygon(here->x, here->y);
@@ -534,11 +540,13 @@ int nclip_boolean(const CClipPolygon& a, const CClipPolygon& b, CClipPolygonArra
     const int before[3] = {aOutsideB.GetCount(), bOutsideA.GetCount(), common.GetCount()};
     CClipPolygon* s = WorkingCopy(a);
     CClipPolygon* t = WorkingCopy(b);
-    if (nclip_insert_intersections(*s, *t) > 0) {
+    if (AreBoxesApart(*s, *t)) {
+        aOutsideB.Append(s->Copy());
+        bOutsideA.Append(t->Copy());
+    } else if (nclip_insert_intersections(*s, *t) > 0) {
         nclip_classify(*s, *t);
         nclip_classify(*t, *s);
         CClipVisitArray visits;
-        visits.reserve(kVisitCapacity);
         CClipPolygonArray loops(kLoopCapacity);
         nclip_trace_all(*s, *t, visits, loops);
         nclip_trace_all(*t, *s, visits, loops);

@@ -16,6 +16,8 @@
 #include "FACETTER/CLIP/GmVec2.h"
 #include "FACETTER/CLIP/POLY.h"
 
+#include <functional>
+#include <unordered_set>
 #include <vector>
 
 // Turning angles are in radians in [0, 2 pi).
@@ -45,8 +47,23 @@ void nclip_classify(CClipPolygon& p, CClipPolygon& q);
 void nclip_classify_crossing(CClipVertex& p, const GmVec2& start, const GmVec2& end, CClipVertex& x,
                              CClipPolygon& q);
 
-// The edges already walked by the tracing.
-using CClipVisitArray = std::vector<CClipEdgeKey>;
+// The edges already walked by the tracing, found by hashing their key: a walk asks about every edge
+// it takes, so a linear search would make the tracing quadratic in the edges.
+class CClipVisitArray {
+public:
+    bool Contains(const CClipEdgeKey& key) const { return m_keys.count(key) != 0; }
+    void Add(const CClipEdgeKey& key) { m_keys.insert(key); }
+    int GetCount() const { return static_cast<int>(m_keys.size()); }
+
+private:
+    struct Hash {
+        size_t operator()(const CClipEdgeKey& k) const {
+            const std::hash<const void*> h;
+            return h(k.a) * 31u ^ h(k.b);
+        }
+    };
+    std::unordered_set<CClipEdgeKey, Hash> m_keys;
+};
 
 void nclip_trace_all(CClipPolygon& p, CClipPolygon& q, CClipVisitArray& visits, CClipPolygonArray& loops);
 void nclip_trace_from(const CClipVertex& start, CClipCursor cursor, CClipPolygonArray& loops,
