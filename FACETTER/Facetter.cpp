@@ -127,6 +127,16 @@ int clip_cells_by_trims(const CObList& trims, CObList& cells, int outer) {
         for (int k = 0; k < present && pos; ++k) {
             POSITION here = pos;
             auto* cell = static_cast<CClipPolygon*>(cells.GetPrev(pos));
+            // A cell apart from the loop lies wholly outside it: the boolean would hand back the
+            // clockwise cell as it is, to the end of the list.
+            if (AreBoxesApart(*trim, *cell)) {
+                cells.RemoveAt(here);
+                if (keepCommon)
+                    delete cell;
+                else
+                    cells.AddTail(cell);
+                continue;
+            }
             CClipPolygonArray trimOutside, cellOutside, common;
             if (!nclip_boolean(*trim, *cell, trimOutside, cellOutside, common))
                 continue;

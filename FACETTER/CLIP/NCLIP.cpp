@@ -84,25 +84,6 @@ void Adopt(CClipPolygonArray& result, int from) {
     }
 }
 
-// Whether the boxes of the two polygons are apart: then no edges meet and neither polygon holds the
-// other, which the general path would find at the cost of every pair of edges.
-bool AreBoxesApart(const CClipPolygon& a, const CClipPolygon& b) {
-    auto box = [](const CClipPolygon& p, double* lo, double* hi) {
-        lo[0] = hi[0] = p.First()->x;
-        lo[1] = hi[1] = p.First()->y;
-        for (const CClipVertex* v = p.First(); v; v = v->next) {
-            lo[0] = std::min(lo[0], v->x);
-            hi[0] = std::max(hi[0], v->x);
-            lo[1] = std::min(lo[1], v->y);
-            hi[1] = std::max(hi[1], v->y);
-        }
-    };
-    double alo[2], ahi[2], blo[2], bhi[2];
-    box(a, alo, ahi);
-    box(b, blo, bhi);
-    return ahi[0] < blo[0] || bhi[0] < alo[0] || ahi[1] < blo[1] || bhi[1] < alo[1];
-}
-
 bool AtLeastTwo(bool a, bool b, bool c) {
     return (a ? 1 : 0) + (b ? 1 : 0) + (c ? 1 : 0) >= 2;
 }
@@ -546,7 +527,9 @@ int nclip_boolean(const CClipPolygon& a, const CClipPolygon& b, CClipPolygonArra
     } else if (nclip_insert_intersections(*s, *t) > 0) {
         nclip_classify(*s, *t);
         nclip_classify(*t, *s);
+        // Every directed edge of both chains is walked at most once.
         CClipVisitArray visits;
+        visits.Reserve(2 * static_cast<size_t>(s->VertexCount() + t->VertexCount()));
         CClipPolygonArray loops(kLoopCapacity);
         nclip_trace_all(*s, *t, visits, loops);
         nclip_trace_all(*t, *s, visits, loops);

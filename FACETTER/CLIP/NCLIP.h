@@ -51,6 +51,8 @@ void nclip_classify_crossing(CClipVertex& p, const GmVec2& start, const GmVec2& 
 // it takes, so a linear search would make the tracing quadratic in the edges.
 class CClipVisitArray {
 public:
+    // Room for n keys without rehashing.
+    void Reserve(size_t n) { m_keys.reserve(n); }
     bool Contains(const CClipEdgeKey& key) const { return m_keys.count(key) != 0; }
     void Add(const CClipEdgeKey& key) { m_keys.insert(key); }
     int GetCount() const { return static_cast<int>(m_keys.size()); }

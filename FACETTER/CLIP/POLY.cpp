@@ -4,6 +4,7 @@
 #include "FACETTER/CLIP/ClipErrors.h"
 #include "platform/ObList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -179,6 +180,31 @@ CClipVertex* CClipPolygon::FindVertex(double x, double y) const {
         if (v->HasPosition(x, y))
             return v;
     return nullptr;
+}
+
+namespace {
+struct Bounds {
+    double xlo, xhi, ylo, yhi;
+};
+
+Bounds BoundsOf(const CClipPolygon& p) {
+    const CClipVertex* f = p.First();
+    Bounds b{f->x, f->x, f->y, f->y};
+    for (const CClipVertex* v = f->next; v; v = v->next) {
+        b.xlo = std::min(b.xlo, v->x);
+        b.xhi = std::max(b.xhi, v->x);
+        b.ylo = std::min(b.ylo, v->y);
+        b.yhi = std::max(b.yhi, v->y);
+    }
+    return b;
+}
+} // namespace
+
+bool AreBoxesApart(const CClipPolygon& a, const CClipPolygon& b) {
+    if (!a.First() || !b.First())
+        return false;
+    const Bounds p = BoundsOf(a), q = BoundsOf(b);
+    return p.xhi < q.xlo || q.xhi < p.xlo || p.yhi < q.ylo || q.yhi < p.ylo;
 }
 
 // ---- iteration and insertion ----

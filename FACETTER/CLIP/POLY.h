@@ -103,6 +103,10 @@ private:
 // below the point and its upper end at or above it, the crossing strictly right of the point.
 int ray_crosses_edge(double x1, double y1, double x2, double y2, double x, double y);
 
+// Whether the bounding boxes of the two polygons are apart (neither touching nor overlapping): then
+// no edges meet and neither polygon holds the other.  False when either has no vertex.
+bool AreBoxesApart(const CClipPolygon& a, const CClipPolygon& b);
+
 class CClipPolygonIter {
 public:
     CClipPolygonIter() = default;
