@@ -42,7 +42,8 @@ std::vector<double> Values(const CObList& samples, double CSamplePoint::*param) 
 }
 
 CClipPolygon* Cell(double ua, double va, double ub, double vb) {
-    return new CClipPolygon({GmVec2{ua, va, 1.0}, GmVec2{ua, vb, 1.0}, GmVec2{ub, vb, 1.0}, GmVec2{ub, va, 1.0}});
+    return new CClipPolygon(
+        {GmVec2{ua, va, 1.0}, GmVec2{ua, vb, 1.0}, GmVec2{ub, vb, 1.0}, GmVec2{ub, va, 1.0}});
 }
 } // namespace
 

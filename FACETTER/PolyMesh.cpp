@@ -289,8 +289,8 @@ void CPolyMesh::Serialize(CArchive& ar) {
         ar << static_cast<DWORD>(m_nTriangles);
         for (int k = 0; k < m_nTriangles; ++k) {
             const PolyMeshTriangle& t = m_triangles[k];
-            ar << static_cast<DWORD>(t.v[0]) << static_cast<DWORD>(t.v[1]) << static_cast<DWORD>(t.v[2]) << t.nx
-               << t.ny << t.nz;
+            ar << static_cast<DWORD>(t.v[0]) << static_cast<DWORD>(t.v[1]) << static_cast<DWORD>(t.v[2])
+               << t.nx << t.ny << t.nz;
         }
         return;
     }

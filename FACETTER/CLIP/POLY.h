@@ -26,7 +26,8 @@ enum ClipEdgeClass : int { CLIP_UNSET = 0, CLIP_OUTSIDE = 1, CLIP_ON_BOUNDARY = 
 class CClipVertex {
 public:
     CClipVertex() = default;
-    CClipVertex(double px, double py, CClipPolygon* pOwner, int nFlag) : x(px), y(py), owner(pOwner), flag(nFlag) {}
+    CClipVertex(double px, double py, CClipPolygon* pOwner, int nFlag)
+        : x(px), y(py), owner(pOwner), flag(nFlag) {}
     // Deletes the rest of the chain first.
     ~CClipVertex();
     CClipVertex(const CClipVertex&) = delete;

@@ -55,7 +55,7 @@ TEST(ClipPolygon, ContainmentOnTheUnitSquare) {
     // An edge counts when its upper end is level with the point, not its lower end; a crossing counts
     // when it lies strictly right of the point.
     const Case cases[] = {
-        {0.5, 0.5, 1}, {0.5, 1.0, 1}, {0.5, 0.0, 0}, {0.0, 0.5, 1}, {1.0, 0.5, 0},
+        {0.5, 0.5, 1},  {0.5, 1.0, 1}, {0.5, 0.0, 0}, {0.0, 0.5, 1},  {1.0, 0.5, 0},
         {-0.1, 0.5, 0}, {1.5, 0.5, 0}, {0.5, 1.5, 0}, {0.5, -0.5, 0}, {0.999, 0.001, 1},
     };
     auto p = MakePolygon(kUnitSquareCw);
@@ -69,14 +69,14 @@ TEST(ClipPolygon, RayCrossingTable) {
         int crosses;
     };
     const Case cases[] = {
-        {0, 0, 0, 2, -1, 1, 1},  // crossing right of the point
-        {0, 0, 0, 2, 1, 1, 0},   // crossing left of it
-        {0, 0, 0, 2, 0, 1, 0},   // on the edge: not strictly right
-        {0, 0, 2, 0, -1, 0, 0},  // horizontal edge
-        {0, 0, 0, 2, -1, 2, 1},  // level with the upper end
-        {0, 0, 0, 2, -1, 0, 0},  // level with the lower end
-        {0, 2, 0, 0, -1, 2, 1},  // the same edge walked the other way
-        {0, 0, 4, 4, 1, 3, 1},   // slanted: crossing at x = 3
+        {0, 0, 0, 2, -1, 1, 1}, // crossing right of the point
+        {0, 0, 0, 2, 1, 1, 0},  // crossing left of it
+        {0, 0, 0, 2, 0, 1, 0},  // on the edge: not strictly right
+        {0, 0, 2, 0, -1, 0, 0}, // horizontal edge
+        {0, 0, 0, 2, -1, 2, 1}, // level with the upper end
+        {0, 0, 0, 2, -1, 0, 0}, // level with the lower end
+        {0, 2, 0, 0, -1, 2, 1}, // the same edge walked the other way
+        {0, 0, 4, 4, 1, 3, 1},  // slanted: crossing at x = 3
         {0, 0, 4, 4, 3, 3, 0},
     };
     for (const Case& c : cases)
@@ -156,7 +156,8 @@ TEST(ClipPolygon, EdgeKeysAgreeAcrossNeighbours) {
     reversed.Set(CClipCursor(q.get(), q1, p.get(), CClipCursor::BACKWARD));
     EXPECT_EQ(kp, kq);
     EXPECT_FALSE(kp == reversed);
-    const CClipCursor switched = CClipCursor::Switch(CClipCursor(p.get(), p1, q.get(), 0), CClipCursor::BACKWARD);
+    const CClipCursor switched =
+        CClipCursor::Switch(CClipCursor(p.get(), p1, q.get(), 0), CClipCursor::BACKWARD);
     EXPECT_EQ(switched.Polygon(), q.get());
     EXPECT_EQ(switched.Other(), p.get());
     EXPECT_EQ(switched.Current(), q1);
@@ -171,8 +172,8 @@ TEST(ClipPolygon, ClassifyForByFlagOwnerAndNeighbour) {
         int expected;
     };
     const Case cases[] = {
-        {CLIP_OUTSIDE, true, false, 1}, {CLIP_OUTSIDE, false, false, 2}, {CLIP_OUTSIDE, false, true, 0},
-        {CLIP_INSIDE, false, false, 1}, {CLIP_INSIDE, true, false, 0},   {CLIP_INSIDE, false, true, 0},
+        {CLIP_OUTSIDE, true, false, 1},     {CLIP_OUTSIDE, false, false, 2}, {CLIP_OUTSIDE, false, true, 0},
+        {CLIP_INSIDE, false, false, 1},     {CLIP_INSIDE, true, false, 0},   {CLIP_INSIDE, false, true, 0},
         {CLIP_ON_BOUNDARY, true, false, 0}, {CLIP_UNSET, false, false, 0},
     };
     for (const Case& c : cases) {

@@ -21,7 +21,9 @@ struct Cells {
     CObList list;
     ~Cells() { free_clip_polygons(list); }
     int Count() const { return list.GetCount(); }
-    const CClipPolygon& At(int i) const { return *static_cast<const CClipPolygon*>(list.GetAt(list.FindIndex(i))); }
+    const CClipPolygon& At(int i) const {
+        return *static_cast<const CClipPolygon*>(list.GetAt(list.FindIndex(i)));
+    }
     double Area() const {
         double sum = 0.0;
         for (int i = 0; i < Count(); ++i)
@@ -165,9 +167,12 @@ TEST(Facetter, TrimmedRectangleIsCoveredOnceWithinTheLoop) {
         CTestPlane plane(CTransf(), 4.0, 2.0);
         plane.SetTessellationMode(TESS_UNIFORM);
         plane.SetGrid(10, 10);
-        CParamLoop outer(plane, [](double t) {
-            return std::make_pair(2.0 + 1.7 * std::cos(2 * kPi * t), 1.0 + 0.8 * std::sin(2 * kPi * t));
-        }, 1e-3);
+        CParamLoop outer(
+            plane,
+            [](double t) {
+                return std::make_pair(2.0 + 1.7 * std::cos(2 * kPi * t), 1.0 + 0.8 * std::sin(2 * kPi * t));
+            },
+            1e-3);
         CParamLoop inner(plane, CircleLoop(2.1, 0.9, 0.35, true), 1e-3);
         plane.GetTrimCurves().AddTail(&outer);
         if (c.hole)
@@ -199,7 +204,8 @@ TEST(Facetter, TrimmedRectangleIsCoveredOnceWithinTheLoop) {
         for (int i = 0; i < 120; ++i)
             for (int j = 0; j < 60; ++j) {
                 const double u = 4.0 * (i + 0.5 + 0.013) / 120, v = 2.0 * (j + 0.5 + 0.017) / 60;
-                bool inside = point_in_polygon(static_cast<int>(xs[0].size()), xs[0].data(), ys[0].data(), u, v);
+                bool inside =
+                    point_in_polygon(static_cast<int>(xs[0].size()), xs[0].data(), ys[0].data(), u, v);
                 if (c.hole)
                     inside = inside && !point_in_polygon(static_cast<int>(xs[1].size()), xs[1].data(),
                                                          ys[1].data(), u, v);
@@ -216,8 +222,10 @@ TEST(Facetter, CurvesThatEncloseNothingAreIgnored) {
     CTestPlane plane(CTransf(), 1.0, 1.0);
     plane.SetTessellationMode(TESS_UNIFORM);
     plane.SetGrid(2, 2);
-    CParamLoop point(plane, [](double) { return std::make_pair(0.5, 0.5); }, 1e-3);
-    CParamLoop segment(plane, [](double t) { return std::make_pair(t, t); }, 1e-3);
+    CParamLoop point(
+        plane, [](double) { return std::make_pair(0.5, 0.5); }, 1e-3);
+    CParamLoop segment(
+        plane, [](double t) { return std::make_pair(t, t); }, 1e-3);
     plane.GetTrimCurves().AddTail(&point);
     plane.GetTrimCurves().AddTail(&segment);
     CObList trims;

@@ -1,7 +1,7 @@
 // The 2-D homogeneous vector routines, their fatal error report, and the clipper's counted
 // diagnostics.
-#include "FACETTER/CLIP/ClipErrors.h"
 #include "FACETTER/CLIP/GmVec2.h"
+#include "FACETTER/CLIP/ClipErrors.h"
 
 #include <gtest/gtest.h>
 

@@ -37,7 +37,8 @@ int InsideCount(const CClipPolygonArray& a, double x, double y) {
 
 // Over a grid of sample points offset off every boundary of the cases: each result array covers
 // exactly its part of the plane, once.
-void ExpectMembership(const CClipPolygon& a, const CClipPolygon& b, const BooleanResult& r, const char* name) {
+void ExpectMembership(const CClipPolygon& a, const CClipPolygon& b, const BooleanResult& r,
+                      const char* name) {
     int wrong = 0;
     for (int i = 0; i < 97; ++i)
         for (int j = 0; j < 89; ++j) {
@@ -79,7 +80,8 @@ TEST(Nclip, BooleanCasesMatchAreasAndMembership) {
     const Pts uShape = {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
     const Case cases[] = {
         {"squares offset by half", Square(0, 0, 1), Square(0.5, 0.5, 1), 1, 1, 1, 0.75, 0.75, 0.25},
-        {"clockwise input", Reversed(Square(0, 0, 1)), Reversed(Square(0.5, 0.5, 1)), 1, 1, 1, 0.75, 0.75, 0.25},
+        {"clockwise input", Reversed(Square(0, 0, 1)), Reversed(Square(0.5, 0.5, 1)), 1, 1, 1, 0.75, 0.75,
+         0.25},
         {"B inside A", Square(0, 0, 4), Square(1, 1, 1), 2, 0, 1, 15, 0, 1},
         {"A inside B", Square(1, 1, 1), Square(0, 0, 4), 0, 2, 1, 0, 15, 1},
         {"disjoint", Square(0, 0, 1), Square(3, 3, 1), 1, 1, 0, 1, 1, 0},
@@ -92,11 +94,23 @@ TEST(Nclip, BooleanCasesMatchAreasAndMembership) {
         {"a cross of two bars",
          {{0, 1}, {3, 1}, {3, 2}, {0, 2}},
          {{1, 0}, {2, 0}, {2, 3}, {1, 3}},
-         2, 2, 1, 2, 2, 1},
-        {"a bar across both arms of a U", uShape, {{-0.5, 2}, {3.5, 2}, {3.5, 2.5}, {-0.5, 2.5}}, 3, 3, 2,
-         7.0 - 1.0, 2.0 - 1.0, 1.0},
-        {"rotated hexagon over a square", RegularPolygon(6, 1.3, 1.1, 1.0, 0.3), Square(0.5, 0.5, 1.5), -1, -1, 1,
-         -1, -1, -1},
+         2,
+         2,
+         1,
+         2,
+         2,
+         1},
+        {"a bar across both arms of a U",
+         uShape,
+         {{-0.5, 2}, {3.5, 2}, {3.5, 2.5}, {-0.5, 2.5}},
+         3,
+         3,
+         2,
+         7.0 - 1.0,
+         2.0 - 1.0,
+         1.0},
+        {"rotated hexagon over a square", RegularPolygon(6, 1.3, 1.1, 1.0, 0.3), Square(0.5, 0.5, 1.5), -1,
+         -1, 1, -1, -1, -1},
     };
     for (const Case& c : cases) {
         auto a = MakePolygon(c.a);
@@ -233,7 +247,14 @@ TEST(Nclip, SegmentIntersectionTable) {
         {"crossing", {0, 0, 1}, {2, 0, 1}, {1, -1, 1}, {1, 1, 1}, 1, {1, 0, 1}, {}},
         {"collinear overlap", {0, 0, 1}, {2, 0, 1}, {1, 0, 1}, {3, 0, 1}, 2, {2, 0, 1}, {1, 0, 1}},
         {"B within A on one line", {0, 0, 1}, {4, 0, 1}, {1, 0, 1}, {2, 0, 1}, 2, {2, 0, 1}, {1, 0, 1}},
-        {"collinear, touching at one end", {0, 0, 1}, {1, 0, 1}, {1, 0, 1}, {2, 0, 1}, 1, {1, 0, 1}, {1, 0, 1}},
+        {"collinear, touching at one end",
+         {0, 0, 1},
+         {1, 0, 1},
+         {1, 0, 1},
+         {2, 0, 1},
+         1,
+         {1, 0, 1},
+         {1, 0, 1}},
         {"collinear, apart", {0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}, 0, {}, {}},
         {"rejected on x", {0, 0, 1}, {2, 0, 1}, {3, -1, 1}, {3, 1, 1}, 0, {}, {}},
         {"parallel lines", {0, 0, 1}, {2, 0, 1}, {0, 1, 1}, {2, 1, 1}, 0, {}, {}},
@@ -302,8 +323,8 @@ TEST(Nclip, SmallRules) {
     struct Merge {
         int state, value, result;
     };
-    const Merge merges[] = {{0, 0, 0}, {0, 1, 1}, {0, 2, 2}, {1, 2, 3}, {2, 1, 3}, {1, 1, 1},
-                            {2, 0, 2}, {3, 1, 3}, {3, 0, 3}, {0, 3, 3}};
+    const Merge merges[] = {{0, 0, 0}, {0, 1, 1}, {0, 2, 2}, {1, 2, 3}, {2, 1, 3},
+                            {1, 1, 1}, {2, 0, 2}, {3, 1, 3}, {3, 0, 3}, {0, 3, 3}};
     for (const Merge& m : merges)
         EXPECT_EQ(nclip_merge_flag(m.state, m.value), m.result) << m.state << " " << m.value;
 

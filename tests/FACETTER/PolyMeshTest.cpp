@@ -92,7 +92,8 @@ TEST(PolyMesh, CoincidentAndDegenerateCells) {
     const Case cases[] = {
         // The edge v = 1 collapses to one point: its cell keeps three distinct corners.
         {"collapsed edge", [](double u, double v) { return CPosition(u * (1 - v), v, 0.0); }, 1},
-        {"corners within 1e-6", [](double u, double v) { return CPosition(u * (1 - v * (1 - 1e-7)), v, 0); }, 1},
+        {"corners within 1e-6", [](double u, double v) { return CPosition(u * (1 - v * (1 - 1e-7)), v, 0); },
+         1},
         {"every point on a line", [](double u, double v) { return CPosition(u + v, 2 * (u + v), 0.0); }, 0},
         {"every point one point", [](double, double) { return CPosition(1, 2, 3); }, 0},
     };
@@ -110,9 +111,7 @@ TEST(PolyMesh, CoincidentAndDegenerateCells) {
 
 TEST(PolyMesh, NonFiniteSurfacePointsNeverReachTheTessellator) {
     CPatch patch(
-        [](double u, double v) {
-            return u > 0.6 && v > 0.6 ? CPosition(kNaN, v, 0) : CPosition(u, v, 0.0);
-        },
+        [](double u, double v) { return u > 0.6 && v > 0.6 ? CPosition(kNaN, v, 0) : CPosition(u, v, 0.0); },
         CInterval(0, 1), CInterval(0, 1));
     patch.SetTessellationMode(TESS_UNIFORM);
     patch.SetGrid(2, 2);
@@ -150,7 +149,8 @@ TEST(PolyMesh, TrimmedCylinderPatchLiesOnTheSurface) {
     }
     for (int k = 0; k < mesh.GetTriangleCount(); ++k) {
         const PolyMeshTriangle& t = mesh.GetTriangle(k);
-        const CPosition p0 = PositionOf(mesh, t.v[0]), p1 = PositionOf(mesh, t.v[1]), p2 = PositionOf(mesh, t.v[2]);
+        const CPosition p0 = PositionOf(mesh, t.v[0]), p1 = PositionOf(mesh, t.v[1]),
+                        p2 = PositionOf(mesh, t.v[2]);
         area += 0.5 * CVector::CrossProduct(p1 - p0, p2 - p0).Length();
         const CVector radial(p0.X(), p0.Y(), 0.0);
         EXPECT_GT(CVector::DotProduct(NormalOf(t), radial), 0.0) << k;
