@@ -156,6 +156,45 @@ TEST(Facetter, LoopInsideOneCellKeepsItsSideByOrientationAndOuterFlag) {
     }
 }
 
+TEST(Facetter, LoopsAlongGridLinesAndThroughGridVertices) {
+    // A 2 x 2 grid over [0, 2]^2 and loops that share cell edges, pass through grid vertices or
+    // coincide with cells, each way round, with and without the outer flag.
+    struct Case {
+        const char* name;
+        Pts loop;      // counter-clockwise
+        double common; // area of the loop within the grid
+    };
+    const Case cases[] = {
+        {"one cell", Square(0, 0, 1), 1.0},
+        {"the whole grid", Square(0, 0, 2), 4.0},
+        {"a row of cells", {{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 2.0},
+        {"a triangle through the middle vertex", {{0, 0}, {2, 0}, {0, 2}}, 2.0},
+        {"a square about the middle vertex", Square(0.5, 0.5, 1), 1.0},
+        {"a diamond through the edge midpoints", {{1, 0}, {2, 1}, {1, 2}, {0, 1}}, 2.0},
+        {"around the grid", Square(-1, -1, 4), 4.0},
+        {"in a corner of a cell", Square(0.5, 0.5, 0.5), 0.25},
+        {"at the middle vertex", Square(1, 1, 0.5), 0.25},
+    };
+    for (const Case& c : cases)
+        for (bool clockwise : {false, true})
+            for (int outer : {0, 1}) {
+                CObList trims;
+                trims.AddTail(
+                    MakePolygon(clockwise ? Pts(c.loop.rbegin(), c.loop.rend()) : c.loop).release());
+                Cells cells;
+                CurveSampleList us(SampleList({{0, 0}, {1, 0}, {2, 0}}));
+                CurveSampleList vs(SampleList({{0, 0}, {0, 1}, {0, 2}}));
+                make_grid_cells(*us, *vs, cells.list);
+                clip_cells_by_trims(trims, cells.list, outer);
+                free_clip_polygons(trims);
+                const bool keepsInside = (outer == 0) != clockwise;
+                EXPECT_NEAR(-cells.Area(), keepsInside ? c.common : 4.0 - c.common, 1e-12)
+                    << c.name << (clockwise ? ", clockwise" : "") << (outer ? ", outer" : "");
+                for (int i = 0; i < cells.Count(); ++i)
+                    EXPECT_FALSE(cells.At(i).IsCounterClockwise()) << c.name;
+            }
+}
+
 TEST(Facetter, TrimmedRectangleIsCoveredOnceWithinTheLoop) {
     // A 10 x 10 grid over a plane [0, 4] x [0, 2], trimmed to an ellipse crossing many cells, and the
     // same with a hole: the cells cover the trim region exactly, each point once.
