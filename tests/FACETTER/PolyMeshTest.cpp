@@ -162,6 +162,44 @@ TEST(PolyMesh, TrimmedCylinderPatchLiesOnTheSurface) {
     ExpectInvariants(mesh);
 }
 
+TEST(PolyMesh, EveryPieceOfATrimmedPlaneIsTriangulated) {
+    // A diamond through the midpoints of the grid's outer edges, each way round: the pieces that
+    // the clipper leaves, slivers at the grid lines among them, are covered by their triangles.
+    auto diamond = [](double t) {
+        const double corners[5][2] = {{1, 0}, {2, 1}, {1, 2}, {0, 1}, {1, 0}};
+        const double s = 4.0 * std::min(std::max(t, 0.0), 1.0);
+        const int k = std::min(static_cast<int>(s), 3);
+        const double f = s - k;
+        return std::make_pair(corners[k][0] + f * (corners[k + 1][0] - corners[k][0]),
+                              corners[k][1] + f * (corners[k + 1][1] - corners[k][1]));
+    };
+    for (bool clockwise : {false, true}) {
+        CTestPlane plane(CTransf(), 2.0, 2.0);
+        plane.SetTessellationMode(TESS_UNIFORM);
+        plane.SetGrid(4, 4);
+        CParamLoop loop(
+            plane, [&](double t) { return diamond(clockwise ? 1.0 - t : t); }, 1e-4);
+        plane.GetTrimCurves().AddTail(&loop);
+        CPolyMesh mesh(&plane);
+        plane.GetTrimCurves().RemoveAll();
+
+        double polygons = 0.0, triangles = 0.0;
+        for (int j = 0; j < mesh.GetPolygonCount(); ++j)
+            polygons += ParamArea(mesh, j);
+        for (int k = 0; k < mesh.GetTriangleCount(); ++k) {
+            const PolyMeshTriangle& t = mesh.GetTriangle(k);
+            const CPosition p0 = PositionOf(mesh, t.v[0]), p1 = PositionOf(mesh, t.v[1]),
+                            p2 = PositionOf(mesh, t.v[2]);
+            triangles += 0.5 * CVector::CrossProduct(p1 - p0, p2 - p0).Length();
+            EXPECT_GT(t.nz, 0.0);
+        }
+        // The diamond and the grid without it both cover half of the grid's area of 4.
+        EXPECT_NEAR(polygons, 2.0, 1e-3) << clockwise;
+        EXPECT_NEAR(triangles, polygons, 1e-9) << clockwise;
+        ExpectInvariants(mesh);
+    }
+}
+
 TEST(PolyMesh, BoxesOfAnEmptyAndOfAPlaneMesh) {
     CPolyMesh empty;
     CBox world, screen;
