@@ -109,9 +109,9 @@ double OcsAngle(const CPosition& p, const CPosition& c) {
 }
 
 // An arc runs counter-clockwise about its normal from 50 to 51: an arc of negative sweep is written
-// from its end to its start.
+// from its end to its start, and a whole turn either way is a circle.
 void DxfWriteArc(const CArc& a) {
-    const bool circle = a.GetSweepAngle() == CArc::kFullSweep;
+    const bool circle = std::fabs(a.GetSweepAngle()) >= CArc::kFullSweep;
     const CTransf ocs = DxfArbitraryAxisFrame(a.GetPlacement());
     const CPosition centre = PointToFrame(ocs, EntityOrigin(&a));
     DxfBeginRecord(circle ? "CIRCLE" : "ARC", "AcDbCircle");

@@ -133,10 +133,10 @@ void StepWriteLineEntity(const CLine& l) {
 }
 
 // An arc of negative sweep is the same arc run from its end: the trimmed curve follows the circle's
-// own sense.
+// own sense.  A whole turn either way is the circle itself.
 void StepWriteArc(const CArc& a) {
     const long placement = StepWriteAxisPlacement(a.GetPlacement());
-    if (a.GetSweepAngle() == CArc::kFullSweep) {
+    if (std::fabs(a.GetSweepAngle()) >= CArc::kFullSweep) {
         StepWriteRecord("CIRCLE", Quoted(a.GetName()) + "," + Ref(placement) + "," + Real(a.GetRadius()));
         return;
     }

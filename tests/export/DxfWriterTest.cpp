@@ -202,13 +202,15 @@ TEST_F(DxfWriter, ArcAnglesEllipseParametersAndSplines) {
     rec->prop3 = 1;
     CNurbsCurve spline(rec, 0);
     spline.GetPlacement() = CTransf::Translation(CVector(0, 0, 5));
+    CArc clockwiseCircle(CTransf(), 1.0, 0.0, -CArc::kFullSweep);
     CObList list;
-    for (CObject* o : std::initializer_list<CObject*>{&across, &backwards, &turned, &spline})
+    for (CObject* o : std::initializer_list<CObject*>{&across, &backwards, &turned, &spline, &clockwiseCircle})
         list.AddTail(o);
     const std::string path = PathOf("angles.dxf");
     ExportDxf(path.c_str(), list);
     const std::vector<Record> r = ReadDxf(ReadText(path));
-    ASSERT_EQ(r.size(), 4u);
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[4].name, "CIRCLE");
     for (int i : {0, 1}) {
         EXPECT_NEAR(r[i].Real(50), 350.0, 1e-9) << i;
         EXPECT_NEAR(r[i].Real(51), 10.0, 1e-9) << i;

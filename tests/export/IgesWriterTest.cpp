@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -250,6 +251,29 @@ TEST_F(IgesWriter, ParameterLinesWrapBeforeTheItemThatPassesSixty) {
     EXPECT_NEAR(f.entities[0].Real(6), 6789.01234567891 * -1, 1e-9);
     // A path without an extension writes the file itself and nothing beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(IgesWriter, ArcsRunCounterClockwise) {
+    CUiRecorder ui;
+    const double deg = kPi / 180;
+    CArc backwards(CTransf(), 2.0, 10 * deg, -20 * deg);
+    CArc clockwiseCircle(CTransf(), 1.0, 0.5, -CArc::kFullSweep);
+    CObList list;
+    list.AddTail(&backwards);
+    list.AddTail(&clockwiseCircle);
+    const std::string path = PathOf("arcs.igs");
+    ExportIges(path.c_str(), list, IGES_UNIT_MILLIMETRE, "", "", "", "", "");
+    IgesFile f(ReadText(path));
+    ASSERT_EQ(f.entities.size(), 4u);
+    // The arc from 10 degrees back to -10 degrees is the arc from -10 degrees on to 10 degrees.
+    const ReadEntity& arc = f.entities[1];
+    EXPECT_NEAR(arc.Real(4), 2 * std::cos(-10 * deg), 1e-14);
+    EXPECT_NEAR(arc.Real(5), 2 * std::sin(-10 * deg), 1e-14);
+    EXPECT_NEAR(arc.Real(6), 2 * std::cos(10 * deg), 1e-14);
+    EXPECT_NEAR(arc.Real(7), 2 * std::sin(10 * deg), 1e-14);
+    const ReadEntity& circle = f.entities[3];
+    EXPECT_EQ(circle.params[4], circle.params[6]);
+    EXPECT_EQ(circle.params[5], circle.params[7]);
 }
 
 TEST_F(IgesWriter, GlobalTextsAreCutAndUnitsNamed) {

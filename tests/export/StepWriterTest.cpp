@@ -304,9 +304,10 @@ TEST_F(StepWriter, RationalSplinesEllipticArcsNamesAndSkippedKinds) {
     spline.SetName("it's");
     spline.GetPlacement() = CTransf::Translation(CVector(0, 0, 2));
     CEllipse arc(CTransf(), 2.0, 1.0, 0.5, 1.0, 1);
+    CArc backwards(CTransf(), 1.0, 0.25, -0.5);
     CPlane plane;
     CObList list;
-    for (CObject* o : std::initializer_list<CObject*>{&spline, &plane, &arc})
+    for (CObject* o : std::initializer_list<CObject*>{&spline, &plane, &arc, &backwards})
         list.AddTail(o);
     const std::string path = PathOf("rational.stp");
     ExportStep(path.c_str(), list, 1, "", "", "", kOrganisation);
@@ -325,7 +326,13 @@ TEST_F(StepWriter, RationalSplinesEllipticArcsNamesAndSkippedKinds) {
     EXPECT_EQ(s.Params(508), "'" + std::string(arc.GetName().c_str()) +
                                  "',#507,(PARAMETER_VALUE(0.500000000000000)),(PARAMETER_VALUE(1.50000000000000)),.T.,"
                                  ".PARAMETER.");
-    EXPECT_EQ(s.Params(509), "'',(#502,#508)");
+    // The arc from 0.25 back to -0.25 is trimmed from -0.25 (as 2 pi - 0.25) on to 0.25.
+    EXPECT_EQ(s.Name(514), "TRIMMED_CURVE");
+    EXPECT_NE(s.Params(514).find("(PARAMETER_VALUE(" + ExportFormat("%#2.15G", 2 * kPi - 0.25) +
+                                 ")),(PARAMETER_VALUE(0.250000000000000)),.T."),
+              std::string::npos)
+        << s.Params(514);
+    EXPECT_EQ(s.Params(515), "'',(#502,#508,#514)");
 
     // Surfaces alone: no geometric set.
     CUiRecorder only;
