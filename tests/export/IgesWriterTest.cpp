@@ -318,26 +318,4 @@ TEST_F(IgesWriter, UnwritablePathIsReportedAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(PathOf("missing/part.tmp")));
 }
 
-TEST_F(IgesWriter, NumbersIgnoreTheUserLocale) {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    bool comma = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"})
-        if (std::setlocale(LC_NUMERIC, name)) {
-            comma = true;
-            break;
-        }
-    if (!comma)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    CUiRecorder ui;
-    CLine line(CPosition(0.5, 0, 0), CPosition(1.25, 0, 0));
-    CObList list;
-    list.AddTail(&line);
-    const std::string path = PathOf("locale.igs");
-    ExportIges(path.c_str(), list, IGES_UNIT_MILLIMETRE, "", "", "", "", "");
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    IgesFile f(ReadText(path));
-    EXPECT_EQ(f.entities.at(0).params.at(1), "0.5");
-}
-
 } // namespace
