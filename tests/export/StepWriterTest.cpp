@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <regex>
 
 using namespace varlix_test;
 
@@ -112,12 +111,14 @@ struct StepData {
             record += line;
             if (record.back() != ';')
                 continue;
-            static const std::regex form(R"(#(\d+)=([A-Z_0-9]*)\((.*)\);)");
-            std::smatch m;
-            EXPECT_TRUE(std::regex_match(record, m, form)) << record;
-            if (!m.empty()) {
-                const long n = std::atol(m[1].str().c_str());
-                records[n] = {m[2].str(), m[3].str()};
+            // #n=NAME(params);
+            const size_t eq = record.find('='), open = record.find('(');
+            const bool ok = record[0] == '#' && eq != std::string::npos && open != std::string::npos && eq < open &&
+                            record.size() >= open + 3 && record.compare(record.size() - 2, 2, ");") == 0;
+            EXPECT_TRUE(ok) << record;
+            if (ok) {
+                const long n = std::atol(record.substr(1, eq - 1).c_str());
+                records[n] = {record.substr(eq + 1, open - eq - 1), record.substr(open + 1, record.size() - open - 3)};
                 order.push_back(n);
             }
             record.clear();
@@ -183,9 +184,8 @@ TEST_F(StepWriter, EveryKindAsEntityInstances) {
     for (size_t i = 0; i < s.order.size(); ++i) {
         EXPECT_EQ(s.order[i], 500 + static_cast<long>(i));
         const std::string& p = s.Params(s.order[i]);
-        static const std::regex ref(R"(#(\d+))");
-        for (auto it = std::sregex_iterator(p.begin(), p.end(), ref); it != std::sregex_iterator(); ++it) {
-            const long to = std::atol((*it)[1].str().c_str());
+        for (size_t at = p.find('#'); at != std::string::npos; at = p.find('#', at + 1)) {
+            const long to = std::atol(p.c_str() + at + 1);
             EXPECT_TRUE(to == 60 || to == 61 || (to < s.order[i] && s.records.count(to))) << p;
         }
     }
