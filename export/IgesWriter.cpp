@@ -23,10 +23,10 @@
 #include <ctime>
 
 namespace {
-constexpr size_t kLineText = 72;      // columns before the section letter
-constexpr size_t kParamText = 65;     // a P line's parameters and the blank before its DE pointer
+constexpr size_t kLineText = 72;       // columns before the section letter
+constexpr size_t kParamText = 65;      // a P line's parameters and the blank before its DE pointer
 constexpr size_t kParamItemLimit = 60; // a P line's parameters before the record end
-constexpr size_t kGlobalText = 65;    // the longest text of a Global Hollerith string
+constexpr size_t kGlobalText = 65;     // the longest text of a Global Hollerith string
 constexpr int kIgesPoint = 116, kIgesLine = 110, kIgesArc = 100, kIgesConic = 104, kIgesSpline = 126,
               kIgesMatrix = 124;
 constexpr int kEllipseForm = 1;
@@ -81,7 +81,7 @@ long IgesWriteGlobal(const char* productName, const std::string& fileName, const
     static const struct {
         int flag;
         const char* name;
-    } units[] = {{1, "4HINCH,"}, {2, "2HMM,"}, {4, "2HFT,"},  {5, "2HMI,"},  {6, "1HM,"},
+    } units[] = {{1, "4HINCH,"}, {2, "2HMM,"},  {4, "2HFT,"}, {5, "2HMI,"},  {6, "1HM,"},
                  {7, "2HKM,"},   {8, "3HMIL,"}, {9, "2HUM,"}, {10, "2HCM,"}, {11, "3HUIN,"}};
     if (unitIndex < 0 || unitIndex > IGES_UNIT_MICROINCH)
         unitIndex = IGES_UNIT_MILLIMETRE;
@@ -126,7 +126,8 @@ long IgesWriteGlobal(const char* productName, const std::string& fileName, const
 // ---- parameter data ----
 
 void IgesFlushParamLine(long de) {
-    IgesWriteLine(g_iges->params, PadRight(g_iges->buffer, kParamText) + ExportFormat("%7ld", de), 'P', g_iges->P);
+    IgesWriteLine(g_iges->params, PadRight(g_iges->buffer, kParamText) + ExportFormat("%7ld", de), 'P',
+                  g_iges->P);
     g_iges->buffer.clear();
 }
 
@@ -156,13 +157,13 @@ void IgesEndParams(long de) {
 // ---- directory entries ----
 
 void IgesWriteDirectoryEntry(const IgesDirectoryEntry& e, long& D) {
-    const std::string line1 = ExportFormat("%8d%8d%8d%8d%8d%8d%8d%8d%02d%02d%02d%02d", e.entityType,
-                                           e.parameterPointer, e.structure, e.lineFont, e.level, e.view, e.matrix,
-                                           e.labelDisplay, e.blankStatus, e.subordinate, e.entityUse, e.hierarchy);
+    const std::string line1 = ExportFormat(
+        "%8d%8d%8d%8d%8d%8d%8d%8d%02d%02d%02d%02d", e.entityType, e.parameterPointer, e.structure, e.lineFont,
+        e.level, e.view, e.matrix, e.labelDisplay, e.blankStatus, e.subordinate, e.entityUse, e.hierarchy);
     const std::string label = Printable(e.label.c_str()).substr(0, 8);
-    const std::string line2 = ExportFormat("%8d%8d%8d%8d%8d%8s%8s%8s%8d", e.entityType, e.lineWeight,
-                                           IgesColorNumber(e.color), e.parameterLines, e.form, "", "",
-                                           label.c_str(), e.subscript);
+    const std::string line2 =
+        ExportFormat("%8d%8d%8d%8d%8d%8s%8s%8s%8d", e.entityType, e.lineWeight, IgesColorNumber(e.color),
+                     e.parameterLines, e.form, "", "", label.c_str(), e.subscript);
     IgesWriteLine(g_iges->main, line1, 'D', D);
     IgesWriteLine(g_iges->main, line2, 'D', D);
 }
@@ -398,7 +399,8 @@ int IgesColorNumber(int paletteIndex) {
 }
 
 void ExportIges(const char* path, const CObList& entities, int unitIndex, const char* productName,
-                const char* author, const char* organisation, const char* startLine1, const char* startLine2) {
+                const char* author, const char* organisation, const char* startLine1,
+                const char* startLine2) {
     CExportTextFile file;
     if (!file.Open(path))
         return;

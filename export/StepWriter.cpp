@@ -118,9 +118,9 @@ long StepWriteAxisPlacement(const CTransf& placement) {
 
 // A curve trimmed between two parameters, in the sense of the curve.
 long StepWriteTrimmed(const CEntity& named, long curve, double from, double to) {
-    return StepWriteRecord("TRIMMED_CURVE", Quoted(named.GetName()) + "," + Ref(curve) + ",(PARAMETER_VALUE(" +
-                                                Real(from) + ")),(PARAMETER_VALUE(" + Real(to) +
-                                                ")),.T.,.PARAMETER.");
+    return StepWriteRecord("TRIMMED_CURVE", Quoted(named.GetName()) + "," + Ref(curve) +
+                                                ",(PARAMETER_VALUE(" + Real(from) + ")),(PARAMETER_VALUE(" +
+                                                Real(to) + ")),.T.,.PARAMETER.");
 }
 
 void StepWritePoint(const CPntCurve& p) {
@@ -150,7 +150,8 @@ void StepWriteArc(const CArc& a) {
 // the ellipse's own parameters in the exchange format too.
 void StepWriteEllipse(const CEllipse& e) {
     const long placement = StepWriteAxisPlacement(e.GetPlacement());
-    const std::string axes = "," + Ref(placement) + "," + Real(e.GetRadius()) + "," + Real(e.GetMinorRadius());
+    const std::string axes =
+        "," + Ref(placement) + "," + Real(e.GetRadius()) + "," + Real(e.GetMinorRadius());
     if (std::fabs(e.GetSweepParameter()) >= CEllipse::kFullSweep) {
         StepWriteRecord("ELLIPSE", Quoted(e.GetName()) + axes);
         return;
@@ -195,7 +196,8 @@ bool StepWriteSpline(const CNurbsCurve& c) {
     const std::string degree = std::to_string(p);
     if (!r->rational) {
         StepWriteRecord("B_SPLINE_CURVE_WITH_KNOTS", Quoted(c.GetName()) + "," + degree + "," + points +
-                                                         ",.UNSPECIFIED.,.F.,.F.," + m + "," + k + ",.UNSPECIFIED.");
+                                                         ",.UNSPECIFIED.,.F.,.F.," + m + "," + k +
+                                                         ",.UNSPECIFIED.");
         return true;
     }
     std::string w = "(";
@@ -204,8 +206,8 @@ bool StepWriteSpline(const CNurbsCurve& c) {
     w += ")";
     StepWriteRecord("", "BOUNDED_CURVE()B_SPLINE_CURVE(" + degree + "," + points +
                             ",.UNSPECIFIED.,.F.,.F.)B_SPLINE_CURVE_WITH_KNOTS(" + m + "," + k +
-                            ",.UNSPECIFIED.)CURVE()GEOMETRIC_REPRESENTATION_ITEM()RATIONAL_B_SPLINE_CURVE(" + w +
-                            ")REPRESENTATION_ITEM(" + Quoted(c.GetName()) + ")");
+                            ",.UNSPECIFIED.)CURVE()GEOMETRIC_REPRESENTATION_ITEM()RATIONAL_B_SPLINE_CURVE(" +
+                            w + ")REPRESENTATION_ITEM(" + Quoted(c.GetName()) + ")");
     return true;
 }
 
@@ -286,7 +288,8 @@ void StepWriteContext(int metric, std::time_t now) {
     };
     for (const char* line : head)
         StepWriteLine(line);
-    StepWriteLine(ExportFormat("#15=CALENDAR_DATE(%d,%d,%d);", local.tm_year + 1900, local.tm_mday, local.tm_mon + 1));
+    StepWriteLine(
+        ExportFormat("#15=CALENDAR_DATE(%d,%d,%d);", local.tm_year + 1900, local.tm_mday, local.tm_mon + 1));
     // Hours by which UTC lies ahead of local time, truncated toward zero; negative east of Greenwich.
     const long behind = -local.tm_gmtoff / 3600;
     if (behind < 0)
@@ -329,7 +332,8 @@ void StepWriteContext(int metric, std::time_t now) {
         StepWriteLine("#55=(CONVERSION_BASED_UNIT('INCH',#53)LENGTH_UNIT()NAMED_UNIT(#54));");
         StepWriteLine("#56=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.0001),#52,'closure',");
     }
-    StepWriteLine("    'Maximum model space distance between geometric entities at asserted connectivities');");
+    StepWriteLine(
+        "    'Maximum model space distance between geometric entities at asserted connectivities');");
     StepWriteLine("#60=(GEOMETRIC_REPRESENTATION_CONTEXT(3)");
     StepWriteLine("     GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#56))");
     StepWriteLine("\t GLOBAL_UNIT_ASSIGNED_CONTEXT((#55,#50,#51))");

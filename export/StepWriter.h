@@ -14,5 +14,5 @@ constexpr const char* kStepUnsupportedEntity = "Unsuppored entity in BV-STEP203E
 // Writes the entities to path, in millimetres when metric is 1 and in inches otherwise.  The three
 // further texts are not used; the organisation goes into the header.  A file that cannot be created
 // or written is reported; nothing is returned.
-void ExportStep(const char* path, const CObList& entities, int metric, const char* unused1, const char* unused2,
-                const char* unused3, const char* organisation);
+void ExportStep(const char* path, const CObList& entities, int metric, const char* unused1,
+                const char* unused2, const char* unused3, const char* organisation);

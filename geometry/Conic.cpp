@@ -74,7 +74,8 @@ void StartAndSweep(double a1, double a2, double& start, double& sweep) {
 void RequireFinite(const double* values, int n, const char* what) {
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(values[i]))
-            CArchive::Fail(CArchiveException::generic, std::string("value that is not finite in a stored ") + what);
+            CArchive::Fail(CArchiveException::generic,
+                           std::string("value that is not finite in a stored ") + what);
 }
 
 // Arrows at seven parameters from start to start + sweep along the curve's normal.

@@ -45,7 +45,8 @@ void RequireType(CArchive& ar, const CEntity& e, int type) {
 
 void RequireFinite(bool finite, const char* what) {
     if (!finite)
-        CArchive::Fail(CArchiveException::generic, std::string("value that is not finite in a stored ") + what);
+        CArchive::Fail(CArchiveException::generic,
+                       std::string("value that is not finite in a stored ") + what);
 }
 } // namespace
 
@@ -144,7 +145,8 @@ BOOL CRefFrame::Draw(CGraphicsDevice* pDevice) {
         return 1;
     const double length = kFrameAxisPixels / pDevice->GetScale();
     const CPosition origin = m_placement * CPosition(0.0, 0.0, 0.0);
-    const CPosition ends[3] = {m_placement * CPosition(length, 0.0, 0.0), m_placement * CPosition(0.0, length, 0.0),
+    const CPosition ends[3] = {m_placement * CPosition(length, 0.0, 0.0),
+                               m_placement * CPosition(0.0, length, 0.0),
                                m_placement * CPosition(0.0, 0.0, length)};
     static const char* const labels[3] = {"x", "y", "z"};
     pDevice->SetColor(m_color);

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 using namespace varlix_test;
@@ -135,7 +135,8 @@ TEST_F(DxfWriter, EveryKindReadsBackAsItsGeometry) {
     ExpectXYZ(circle, 10, CVector(0, 4, 0), 1e-15);
     EXPECT_EQ(circle.Real(40), 3.0);
 
-    EXPECT_EQ(ell.Codes(), (std::vector<int>{100, 100, 5, 8, 62, 10, 20, 30, 11, 21, 31, 210, 220, 230, 40, 41, 42}));
+    EXPECT_EQ(ell.Codes(),
+              (std::vector<int>{100, 100, 5, 8, 62, 10, 20, 30, 11, 21, 31, 210, 220, 230, 40, 41, 42}));
     EXPECT_EQ(ell.Text(5), std::to_string(doc.ellipse.GetId()));
     ExpectXYZ(ell, 10, CVector(-1, 1, 0), 0);
     ExpectXYZ(ell, 11, CVector(4 * std::cos(kPi / 6), 4 * std::sin(kPi / 6), 0), 1e-14);
@@ -204,7 +205,8 @@ TEST_F(DxfWriter, ArcAnglesEllipseParametersAndSplines) {
     spline.GetPlacement() = CTransf::Translation(CVector(0, 0, 5));
     CArc clockwiseCircle(CTransf(), 1.0, 0.0, -CArc::kFullSweep);
     CObList list;
-    for (CObject* o : std::initializer_list<CObject*>{&across, &backwards, &turned, &spline, &clockwiseCircle})
+    for (CObject* o :
+         std::initializer_list<CObject*>{&across, &backwards, &turned, &spline, &clockwiseCircle})
         list.AddTail(o);
     const std::string path = PathOf("angles.dxf");
     ExportDxf(path.c_str(), list);

@@ -110,8 +110,12 @@ struct ExportDocument {
     CLine line{CPosition(0, 0, 0), CPosition(10, 0, 0)};
     CArc arc{CTransf::Translation(CVector(5, 5, 0)), 2.0, 0.0, kPi / 2};
     CArc circle{CTransf(CMatrix(0.0, -kPi / 2, 0.0), CVector(0, 0, 4), 1.0, 1), 3.0, 0.0, CArc::kFullSweep};
-    CEllipse ellipse{CTransf(CMatrix(kPi / 6, 0.0, 0.0), CVector(-1, 1, 0), 1.0, 1), 4.0, 2.0, 0.0,
-                     CEllipse::kFullSweep, 1};
+    CEllipse ellipse{CTransf(CMatrix(kPi / 6, 0.0, 0.0), CVector(-1, 1, 0), 1.0, 1),
+                     4.0,
+                     2.0,
+                     0.0,
+                     CEllipse::kFullSweep,
+                     1};
     std::unique_ptr<CNurbsCurve> spline;
     CPntCloud cloud;
     CParabola parabola;
@@ -147,9 +151,9 @@ struct ExportDocument {
         cloud.SetLayer(3);
         cloud.SetColorIndex(PAL_GREEN);
         composite.AppendCurve(&line);
-        for (CObject* o : std::initializer_list<CObject*>{&point, &line, &arc, &circle, &ellipse, spline.get(),
-                                                          &cloud, &parabola, &hyperbola, &composite, &frame,
-                                                          &vector, &plane})
+        for (CObject* o :
+             std::initializer_list<CObject*>{&point, &line, &arc, &circle, &ellipse, spline.get(), &cloud,
+                                             &parabola, &hyperbola, &composite, &frame, &vector, &plane})
             all.AddTail(o);
     }
 };

@@ -94,7 +94,8 @@ struct IgesFile {
 CVector Through(const ReadEntity& m, double x, double y, double z) {
     double out[3];
     for (int row = 0; row < 3; ++row)
-        out[row] = m.Real(1 + 4 * row) * x + m.Real(2 + 4 * row) * y + m.Real(3 + 4 * row) * z + m.Real(4 + 4 * row);
+        out[row] =
+            m.Real(1 + 4 * row) * x + m.Real(2 + 4 * row) * y + m.Real(3 + 4 * row) * z + m.Real(4 + 4 * row);
     return CVector(out[0], out[1], out[2]);
 }
 
@@ -141,7 +142,8 @@ TEST_F(IgesWriter, EmptyListIsTheExactFrame) {
     EXPECT_EQ(CrLfLines(ReadText(path)), expect);
     EXPECT_TRUE(ui.Events().empty());
     // Nothing but the output is left in the folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(IgesWriter, EveryKindReadsBackAsItsGeometry) {
@@ -164,12 +166,14 @@ TEST_F(IgesWriter, EveryKindReadsBackAsItsGeometry) {
     ASSERT_EQ(f.entities.size(), 12u);
     const auto& T = f.sections['T'];
     ASSERT_EQ(T.size(), 1u);
-    EXPECT_EQ(T[0].substr(0, 32), "S      2G     24D" + std::string(ExportFormat("%7zuP%7zu", f.sections['D'].size(),
-                                                                                  f.sections['P'].size())));
+    EXPECT_EQ(T[0].substr(0, 32),
+              "S      2G     24D" +
+                  std::string(ExportFormat("%7zuP%7zu", f.sections['D'].size(), f.sections['P'].size())));
 
-    const ReadEntity &point = f.entities[0], &line = f.entities[1], &arcM = f.entities[2], &arc = f.entities[3],
-                     &circleM = f.entities[4], &circle = f.entities[5], &ellM = f.entities[6],
-                     &ell = f.entities[7], &splM = f.entities[8], &spl = f.entities[9], &cloud = f.entities[10];
+    const ReadEntity &point = f.entities[0], &line = f.entities[1], &arcM = f.entities[2],
+                     &arc = f.entities[3], &circleM = f.entities[4], &circle = f.entities[5],
+                     &ellM = f.entities[6], &ell = f.entities[7], &splM = f.entities[8], &spl = f.entities[9],
+                     &cloud = f.entities[10];
     EXPECT_EQ(point.params, (std::vector<std::string>{"116", "1", "2", "3", "0"}));
     EXPECT_EQ(line.params, (std::vector<std::string>{"110", "0", "0", "0", "10", "0", "0"}));
     // Level, colour, font, form, label and subscript of the line.
@@ -178,7 +182,8 @@ TEST_F(IgesWriter, EveryKindReadsBackAsItsGeometry) {
     EXPECT_EQ(line.Int(4), 1);
     EXPECT_EQ(line.Int(15), 0);
     EXPECT_EQ(line.d.at(9), "00000000");
-    EXPECT_EQ(line.d.at(18), ExportFormat("%8s", std::string(doc.line.GetName().c_str()).substr(0, 8).c_str()));
+    EXPECT_EQ(line.d.at(18),
+              ExportFormat("%8s", std::string(doc.line.GetName().c_str()).substr(0, 8).c_str()));
     EXPECT_EQ(line.Int(19), doc.line.GetId());
     EXPECT_EQ(point.Int(4), 0);
     EXPECT_EQ(arc.Int(13), 5);    // yellow
@@ -201,7 +206,8 @@ TEST_F(IgesWriter, EveryKindReadsBackAsItsGeometry) {
 
     // The arc and the circle: ends in their own frame, mapped by their matrix onto the curve.
     EXPECT_EQ(arc.Real(1), 0.0);
-    ExpectNear(Through(arcM, arc.Real(4), arc.Real(5), arc.Real(1)), doc.arc.StartPoint(), 1e-12, "arc start");
+    ExpectNear(Through(arcM, arc.Real(4), arc.Real(5), arc.Real(1)), doc.arc.StartPoint(), 1e-12,
+               "arc start");
     ExpectNear(Through(arcM, arc.Real(6), arc.Real(7), arc.Real(1)), doc.arc.EndPoint(), 1e-12, "arc end");
     ExpectNear(Through(arcM, arc.Real(2), arc.Real(3), 0), CPosition(5, 5, 0), 1e-12, "arc centre");
     EXPECT_EQ(circle.params[4], circle.params[6]);
@@ -218,9 +224,9 @@ TEST_F(IgesWriter, EveryKindReadsBackAsItsGeometry) {
     ExpectNear(Through(ellM, x0, y0, 0), doc.ellipse.StartPoint(), 1e-12, "ellipse start");
 
     // The spline: K, M, the property words, knots, weights, control points, range and normal.
-    EXPECT_EQ(spl.params, (std::vector<std::string>{"126", "2", "2", "1", "0", "1", "0", "0", "0", "0", "1", "1",
-                                                    "1", "1", "1", "1", "0", "0", "0", "1", "2", "0", "2", "0",
-                                                    "0", "0", "1", "0", "0", "1"}));
+    EXPECT_EQ(spl.params, (std::vector<std::string>{"126", "2", "2", "1", "0", "1", "0", "0", "0", "0",
+                                                    "1",   "1", "1", "1", "1", "1", "0", "0", "0", "1",
+                                                    "2",   "0", "2", "0", "0", "0", "1", "0", "0", "1"}));
 }
 
 TEST_F(IgesWriter, ParameterLinesWrapBeforeTheItemThatPassesSixty) {
@@ -250,7 +256,8 @@ TEST_F(IgesWriter, ParameterLinesWrapBeforeTheItemThatPassesSixty) {
     ASSERT_EQ(f.entities.size(), 1u);
     EXPECT_NEAR(f.entities[0].Real(6), 6789.01234567891 * -1, 1e-9);
     // A path without an extension writes the file itself and nothing beside it.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(IgesWriter, ArcsRunCounterClockwise) {
@@ -296,8 +303,10 @@ TEST_F(IgesWriter, GlobalTextsAreCutAndUnitsNamed) {
         const char* flag;
         const char* name;
     };
-    const Unit units[] = {{IGES_UNIT_FOOT, "4,", "2HFT,"},     {IGES_UNIT_METRE, "6,", "1HM,"},
-                          {IGES_UNIT_MICRON, "9,", "2HUM,"},   {IGES_UNIT_MICROINCH, "11,", "3HUIN,"},
+    const Unit units[] = {{IGES_UNIT_FOOT, "4,", "2HFT,"},
+                          {IGES_UNIT_METRE, "6,", "1HM,"},
+                          {IGES_UNIT_MICRON, "9,", "2HUM,"},
+                          {IGES_UNIT_MICROINCH, "11,", "3HUIN,"},
                           {IGES_UNIT_CENTIMETRE, "10,", "2HCM,"}};
     for (const Unit& u : units) {
         ExportIges(path.c_str(), CObList(), u.index, "", "", "", "", "");

@@ -84,10 +84,11 @@ std::vector<std::string> FixedPart(const std::string& fileName, bool metric) {
         l.push_back("#55=(CONVERSION_BASED_UNIT('INCH',#53)LENGTH_UNIT()NAMED_UNIT(#54));");
         l.push_back("#56=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.0001),#52,'closure',");
     }
-    for (const char* s : {"    'Maximum model space distance between geometric entities at asserted connectivities');",
-                          "#60=(GEOMETRIC_REPRESENTATION_CONTEXT(3)", "     GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#56))",
-                          "\t GLOBAL_UNIT_ASSIGNED_CONTEXT((#55,#50,#51))", "\t REPRESENTATION_CONTEXT('ID1','3'));",
-                          "#61=PRODUCT_DEFINITION_SHAPE('SHAPE','SHAPE',#14);"})
+    for (const char* s :
+         {"    'Maximum model space distance between geometric entities at asserted connectivities');",
+          "#60=(GEOMETRIC_REPRESENTATION_CONTEXT(3)", "     GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#56))",
+          "\t GLOBAL_UNIT_ASSIGNED_CONTEXT((#55,#50,#51))", "\t REPRESENTATION_CONTEXT('ID1','3'));",
+          "#61=PRODUCT_DEFINITION_SHAPE('SHAPE','SHAPE',#14);"})
         l.push_back(s);
     return l;
 }
@@ -113,12 +114,14 @@ struct StepData {
                 continue;
             // #n=NAME(params);
             const size_t eq = record.find('='), open = record.find('(');
-            const bool ok = record[0] == '#' && eq != std::string::npos && open != std::string::npos && eq < open &&
-                            record.size() >= open + 3 && record.compare(record.size() - 2, 2, ");") == 0;
+            const bool ok = record[0] == '#' && eq != std::string::npos && open != std::string::npos &&
+                            eq < open && record.size() >= open + 3 &&
+                            record.compare(record.size() - 2, 2, ");") == 0;
             EXPECT_TRUE(ok) << record;
             if (ok) {
                 const long n = std::atol(record.substr(1, eq - 1).c_str());
-                records[n] = {record.substr(eq + 1, open - eq - 1), record.substr(open + 1, record.size() - open - 3)};
+                records[n] = {record.substr(eq + 1, open - eq - 1),
+                              record.substr(open + 1, record.size() - open - 3)};
                 order.push_back(n);
             }
             record.clear();
@@ -151,10 +154,11 @@ TEST_F(StepWriter, SinglePointInInches) {
     const std::string path = PathOf("point.stp");
     ExportStep(path.c_str(), list, 0, "", "", "", kOrganisation);
     std::vector<std::string> expect = FixedPart("point.stp", false);
-    for (const char* s : {"#500=CARTESIAN_POINT('P1',(1.00000000000000,-2.50000000000000,1.00000000000000E+20));",
-                          "#501=GEOMETRIC_SET('',(#500));",
-                          "#502=GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION('',(#501),#60);",
-                          "#503=SHAPE_DEFINITION_REPRESENTATION(#61,#502);", "ENDSEC;", "END-ISO-10303-21;"})
+    for (const char* s :
+         {"#500=CARTESIAN_POINT('P1',(1.00000000000000,-2.50000000000000,1.00000000000000E+20));",
+          "#501=GEOMETRIC_SET('',(#500));",
+          "#502=GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION('',(#501),#60);",
+          "#503=SHAPE_DEFINITION_REPRESENTATION(#61,#502);", "ENDSEC;", "END-ISO-10303-21;"})
         expect.push_back(s);
     EXPECT_EQ(CrLfLines(ReadText(path)), expect);
 }
@@ -169,16 +173,37 @@ TEST_F(StepWriter, EveryKindAsEntityInstances) {
     std::vector<std::string> names;
     for (long n : s.order)
         names.push_back(s.Name(n));
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "CARTESIAN_POINT",                                                                 // point
-                         "CARTESIAN_POINT", "DIRECTION", "VECTOR", "LINE", "TRIMMED_CURVE",                 // line
-                         "CARTESIAN_POINT", "DIRECTION", "DIRECTION", "AXIS2_PLACEMENT_3D", "CIRCLE",       // arc
-                         "TRIMMED_CURVE", "CARTESIAN_POINT", "DIRECTION", "DIRECTION", "AXIS2_PLACEMENT_3D", // circle
-                         "CIRCLE", "CARTESIAN_POINT", "DIRECTION", "DIRECTION", "AXIS2_PLACEMENT_3D",       // ellipse
-                         "ELLIPSE", "CARTESIAN_POINT", "CARTESIAN_POINT", "CARTESIAN_POINT",                // spline
-                         "B_SPLINE_CURVE_WITH_KNOTS", "CARTESIAN_POINT", "CARTESIAN_POINT",                 // cloud
-                         "GEOMETRIC_SET", "GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION",
-                         "SHAPE_DEFINITION_REPRESENTATION"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"CARTESIAN_POINT", // point
+                                               "CARTESIAN_POINT",
+                                               "DIRECTION",
+                                               "VECTOR",
+                                               "LINE",
+                                               "TRIMMED_CURVE", // line
+                                               "CARTESIAN_POINT",
+                                               "DIRECTION",
+                                               "DIRECTION",
+                                               "AXIS2_PLACEMENT_3D",
+                                               "CIRCLE", // arc
+                                               "TRIMMED_CURVE",
+                                               "CARTESIAN_POINT",
+                                               "DIRECTION",
+                                               "DIRECTION",
+                                               "AXIS2_PLACEMENT_3D", // circle
+                                               "CIRCLE",
+                                               "CARTESIAN_POINT",
+                                               "DIRECTION",
+                                               "DIRECTION",
+                                               "AXIS2_PLACEMENT_3D", // ellipse
+                                               "ELLIPSE",
+                                               "CARTESIAN_POINT",
+                                               "CARTESIAN_POINT",
+                                               "CARTESIAN_POINT", // spline
+                                               "B_SPLINE_CURVE_WITH_KNOTS",
+                                               "CARTESIAN_POINT",
+                                               "CARTESIAN_POINT", // cloud
+                                               "GEOMETRIC_SET",
+                                               "GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION",
+                                               "SHAPE_DEFINITION_REPRESENTATION"}));
     ASSERT_EQ(s.order.front(), 500);
     // Numbered one by one, and every reference names an earlier record.
     for (size_t i = 0; i < s.order.size(); ++i) {
@@ -196,21 +221,28 @@ TEST_F(StepWriter, EveryKindAsEntityInstances) {
     EXPECT_EQ(s.Params(502), "'',(1.00000000000000,0.00000000000000,0.00000000000000)");
     EXPECT_EQ(s.Params(503), "'',#502,1.00000000000000");
     EXPECT_EQ(s.Params(504), "'',#501,#503");
-    EXPECT_EQ(s.Params(505),
-              "'" + line + "',#504,(PARAMETER_VALUE(0.00000000000000)),(PARAMETER_VALUE(10.0000000000000)),.T.,.PARAMETER.");
+    EXPECT_EQ(
+        s.Params(505),
+        "'" + line +
+            "',#504,(PARAMETER_VALUE(0.00000000000000)),(PARAMETER_VALUE(10.0000000000000)),.T.,.PARAMETER.");
     EXPECT_EQ(s.Params(509), "'',#506,#507,#508");
     EXPECT_EQ(s.Params(510), "'',#509,2.00000000000000");
-    EXPECT_EQ(s.Params(511), "'" + arc +
-                                 "',#510,(PARAMETER_VALUE(0.00000000000000)),(PARAMETER_VALUE(1.57079632679490)),.T.,"
-                                 ".PARAMETER.");
+    EXPECT_EQ(s.Params(511),
+              "'" + arc +
+                  "',#510,(PARAMETER_VALUE(0.00000000000000)),(PARAMETER_VALUE(1.57079632679490)),.T.,"
+                  ".PARAMETER.");
     EXPECT_EQ(s.Params(516), "'" + std::string(doc.circle.GetName().c_str()) + "',#515,3.00000000000000");
     EXPECT_EQ(s.Params(513), "'',(-1.00000000000000,-0.00000000000000,6.12323399573677E-17)");
-    EXPECT_EQ(s.Params(521), "'" + std::string(doc.ellipse.GetName().c_str()) + "',#520,4.00000000000000,2.00000000000000");
-    EXPECT_EQ(s.Params(525), "'" + std::string(doc.spline->GetName().c_str()) +
-                                 "',2,(#522,#523,#524),.UNSPECIFIED.,.F.,.F.,(3,3),(0.00000000000000,1.00000000000000),"
-                                 ".UNSPECIFIED.");
-    EXPECT_EQ(s.Params(526).substr(s.Params(526).find(',')), ",(1.00000000000000,1.00000000000000,1.00000000000000)");
-    EXPECT_EQ(s.Params(526).substr(0, s.Params(526).find(',')), s.Params(527).substr(0, s.Params(527).find(',')));
+    EXPECT_EQ(s.Params(521),
+              "'" + std::string(doc.ellipse.GetName().c_str()) + "',#520,4.00000000000000,2.00000000000000");
+    EXPECT_EQ(s.Params(525),
+              "'" + std::string(doc.spline->GetName().c_str()) +
+                  "',2,(#522,#523,#524),.UNSPECIFIED.,.F.,.F.,(3,3),(0.00000000000000,1.00000000000000),"
+                  ".UNSPECIFIED.");
+    EXPECT_EQ(s.Params(526).substr(s.Params(526).find(',')),
+              ",(1.00000000000000,1.00000000000000,1.00000000000000)");
+    EXPECT_EQ(s.Params(526).substr(0, s.Params(526).find(',')),
+              s.Params(527).substr(0, s.Params(527).find(',')));
     EXPECT_EQ(s.Params(528), "'',(#500,#505,#511,#516,#521,#525,#526,#527)");
     EXPECT_EQ(s.Params(529), "'',(#528),#60");
     EXPECT_EQ(s.Params(530), "#61,#529");
@@ -271,10 +303,10 @@ TEST_F(StepWriter, LocalTimeAndOffsetInZonesAheadAndBehind) {
     // 2026-12-19 12:05 UTC is 14:05 two hours east; 2026-01-01 03:30 UTC is 22:30 the day before five
     // hours west.
     const Case cases[] = {
-        {"XXX-2", 1797681900, "#15=CALENDAR_DATE(2026,19,12);", "#16=COORDINATED_UNIVERSAL_TIME_OFFSET(2,0,.AHEAD.);",
-         "#17=LOCAL_TIME(14,5,$,#16);"},
-        {"YYY+5", 1767238200, "#15=CALENDAR_DATE(2025,31,12);", "#16=COORDINATED_UNIVERSAL_TIME_OFFSET(5,0,.BEHIND.);",
-         "#17=LOCAL_TIME(22,30,$,#16);"},
+        {"XXX-2", 1797681900, "#15=CALENDAR_DATE(2026,19,12);",
+         "#16=COORDINATED_UNIVERSAL_TIME_OFFSET(2,0,.AHEAD.);", "#17=LOCAL_TIME(14,5,$,#16);"},
+        {"YYY+5", 1767238200, "#15=CALENDAR_DATE(2025,31,12);",
+         "#16=COORDINATED_UNIVERSAL_TIME_OFFSET(5,0,.BEHIND.);", "#17=LOCAL_TIME(22,30,$,#16);"},
     };
     for (const Case& c : cases) {
         SetZone(c.zone);
@@ -316,16 +348,18 @@ TEST_F(StepWriter, RationalSplinesEllipticArcsNamesAndSkippedKinds) {
     // Control points through the placement; the weights in the rational complex entity.
     EXPECT_EQ(s.Params(501), "'',(1.00000000000000,0.00000000000000,2.00000000000000)");
     EXPECT_EQ(s.Name(502), "");
-    EXPECT_EQ(s.Params(502),
-              "BOUNDED_CURVE()B_SPLINE_CURVE(1,(#500,#501),.UNSPECIFIED.,.F.,.F.)B_SPLINE_CURVE_WITH_KNOTS((2,2),"
-              "(0.00000000000000,1.00000000000000),.UNSPECIFIED.)CURVE()GEOMETRIC_REPRESENTATION_ITEM()"
-              "RATIONAL_B_SPLINE_CURVE((1.00000000000000,3.00000000000000))REPRESENTATION_ITEM('it''s')");
+    EXPECT_EQ(
+        s.Params(502),
+        "BOUNDED_CURVE()B_SPLINE_CURVE(1,(#500,#501),.UNSPECIFIED.,.F.,.F.)B_SPLINE_CURVE_WITH_KNOTS((2,2),"
+        "(0.00000000000000,1.00000000000000),.UNSPECIFIED.)CURVE()GEOMETRIC_REPRESENTATION_ITEM()"
+        "RATIONAL_B_SPLINE_CURVE((1.00000000000000,3.00000000000000))REPRESENTATION_ITEM('it''s')");
     // The elliptic arc trims an unnamed ellipse between its parameters.
     EXPECT_EQ(s.Name(507), "ELLIPSE");
     EXPECT_EQ(s.Params(507), "'',#506,2.00000000000000,1.00000000000000");
-    EXPECT_EQ(s.Params(508), "'" + std::string(arc.GetName().c_str()) +
-                                 "',#507,(PARAMETER_VALUE(0.500000000000000)),(PARAMETER_VALUE(1.50000000000000)),.T.,"
-                                 ".PARAMETER.");
+    EXPECT_EQ(s.Params(508),
+              "'" + std::string(arc.GetName().c_str()) +
+                  "',#507,(PARAMETER_VALUE(0.500000000000000)),(PARAMETER_VALUE(1.50000000000000)),.T.,"
+                  ".PARAMETER.");
     // The arc from 0.25 back to -0.25 is trimmed from -0.25 (as 2 pi - 0.25) on to 0.25.
     EXPECT_EQ(s.Name(514), "TRIMMED_CURVE");
     EXPECT_NE(s.Params(514).find("(PARAMETER_VALUE(" + ExportFormat("%#2.15G", 2 * kPi - 0.25) +

@@ -4,6 +4,7 @@
 // self-referring ids left out), truncated and hostile records, and nesting that could recurse.
 #include "geometry/CompositeCurve.h"
 
+#include "GeometryFixtures.h"
 #include "foundation/EntityTypes.h"
 #include "foundation/PntCloud.h"
 #include "geometry/AdaptiveSampling.h"
@@ -11,7 +12,6 @@
 #include "geometry/Line.h"
 #include "platform/ObList.h"
 #include "support/ArchiveBytes.h"
-#include "GeometryFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +63,9 @@ TEST(CompositeParameters, BreaksAndSegmentsAcrossMembers) {
         double local;
     };
     const Case cases[] = {
-        {0.0, 1, &c.first, 0.0},          {0.5, 1, &c.first, 0.5},
-        {1.0, 1, &c.first, 1.0},          {1.25, 2, &c.second, 0.25},
-        {2.0, 2, &c.second, 1.0},         {2.5, 3, &c.arc, kPi / 2 + 0.5},
+        {0.0, 1, &c.first, 0.0},           {0.5, 1, &c.first, 0.5},
+        {1.0, 1, &c.first, 1.0},           {1.25, 2, &c.second, 0.25},
+        {2.0, 2, &c.second, 1.0},          {2.5, 3, &c.arc, kPi / 2 + 0.5},
         {2.0 + kPi, 3, &c.arc, 1.5 * kPi}, {9.0, 3, &c.arc, 9.0 - 2.0 + kPi / 2},
         {-1.0, 1, &c.first, -1.0},
     };
@@ -173,7 +173,8 @@ TEST(CompositeStorage, LayoutResolutionAndRefusals) {
     std::vector<uint8_t> foreign = StoreBytes(self);
     for (int id : {cloud.GetId(), c.second.GetId(), 999999, self.GetId()}) {
         const auto w = static_cast<uint32_t>(id);
-        foreign.insert(foreign.end(), reinterpret_cast<const uint8_t*>(&w), reinterpret_cast<const uint8_t*>(&w) + 4);
+        foreign.insert(foreign.end(), reinterpret_cast<const uint8_t*>(&w),
+                       reinterpret_cast<const uint8_t*>(&w) + 4);
     }
     foreign[foreign.size() - 20] = 4; // the count
     CCompositeCurve loaded;
@@ -206,7 +207,9 @@ TEST(CompositeStorage, LayoutResolutionAndRefusals) {
 
     // Every cut of the record, a count beyond what is left and another class's type are refused.
     for (size_t n = 0; n < bytes.size(); ++n)
-        EXPECT_THROW(LoadBytes(back, std::vector<uint8_t>(bytes.begin(), bytes.begin() + n)), CArchiveException) << n;
+        EXPECT_THROW(LoadBytes(back, std::vector<uint8_t>(bytes.begin(), bytes.begin() + n)),
+                     CArchiveException)
+            << n;
     std::vector<uint8_t> huge = bytes;
     const uint32_t many = 0x7FFFFFF0u;
     std::memcpy(huge.data() + head, &many, 4);

@@ -4,9 +4,9 @@
 // stored parts with their refusals.
 #include "geometry/Conic.h"
 
+#include "GeometryFixtures.h"
 #include "foundation/EntityTypes.h"
 #include "support/ArchiveBytes.h"
-#include "GeometryFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -202,8 +202,7 @@ TEST(ConicFromCoefficients, HyperbolaBranchFocusAxesAndWindow) {
     for (const Case& c : cases) {
         // (X + d)^2 / a^2 - Y^2 / b^2 = 1 about the focus, times a^2 b^2.
         const double d = std::sqrt(c.a * c.a + c.b * c.b), a2 = c.a * c.a, b2 = c.b * c.b;
-        const Coefficients k =
-            ToWorld(b2, 0, -a2, 2 * d * b2, 0, (d * d - a2) * b2, c.th, c.fx, c.fy);
+        const Coefficients k = ToWorld(b2, 0, -a2, 2 * d * b2, 0, (d * d - a2) * b2, c.th, c.fx, c.fy);
         const CHyperbola truth(Frame(c.th, c.fx, c.fy), c.a, c.b, 0.0, 0.0);
         const CPosition p1 = truth.PointAt(c.t1), p2 = truth.PointAt(c.t2);
         CHyperbola h(k.A, k.B, k.C, k.D, k.E, k.F, -1.0, p1.X(), p1.Y(), p2.X(), p2.Y());
@@ -251,9 +250,11 @@ TEST(ConicStorage, LayoutRoundTripAndRefusals) {
 
     // Every cut of the record is refused, as is the other conic's record and a value that is no number.
     for (size_t n = 0; n < pb.size(); ++n)
-        EXPECT_THROW(LoadBytes(pBack, std::vector<uint8_t>(pb.begin(), pb.begin() + n)), CArchiveException) << n;
+        EXPECT_THROW(LoadBytes(pBack, std::vector<uint8_t>(pb.begin(), pb.begin() + n)), CArchiveException)
+            << n;
     for (size_t n = 0; n < hb.size(); ++n)
-        EXPECT_THROW(LoadBytes(hBack, std::vector<uint8_t>(hb.begin(), hb.begin() + n)), CArchiveException) << n;
+        EXPECT_THROW(LoadBytes(hBack, std::vector<uint8_t>(hb.begin(), hb.begin() + n)), CArchiveException)
+            << n;
     EXPECT_THROW(LoadBytes(hBack, pb), CArchiveException);
     EXPECT_THROW(LoadBytes(pBack, hb), CArchiveException);
     for (size_t field = 0; field < 4; ++field) {

@@ -3,10 +3,10 @@
 // entity, the runtime-class records, and the stored parts with their refusals.
 #include "geometry/FrameEntities.h"
 
+#include "GeometryFixtures.h"
 #include "foundation/EntityTypes.h"
 #include "geometry/PntCurve.h"
 #include "support/ArchiveBytes.h"
-#include "GeometryFixtures.h"
 
 #include <gtest/gtest.h>
 
