@@ -162,6 +162,26 @@ TEST_F(DxfWriter, EveryKindReadsBackAsItsGeometry) {
     ExpectXYZ(r[7], 10, CVector(2, 2, 2), 0);
 }
 
+// The values of group 5 are entity ids, which depend on what ran before.
+std::string WithoutHandles(const std::string& text) {
+    std::vector<std::string> lines = CrLfLines(text);
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i % 2 == 1 && lines[i - 1] == "  5")
+            lines[i] = "id";
+        out += lines[i] + "\r\n";
+    }
+    return out;
+}
+
+TEST_F(DxfWriter, DocumentMatchesItsGoldenFile) {
+    CUiRecorder ui;
+    ExportDocument doc;
+    const std::string path = PathOf("part.dxf");
+    ExportDxf(path.c_str(), doc.all);
+    ExpectGolden(ReadText(path), "part.dxf", WithoutHandles);
+}
+
 TEST_F(DxfWriter, ArbitraryAxisFrames) {
     struct Case {
         const char* name;

@@ -142,8 +142,17 @@ struct ExportDocument {
         r->t1 = 1;
         r->prop4 = 1;
         spline = std::make_unique<CNurbsCurve>(r, 0);
+        const std::pair<CEntity*, const char*> names[] = {{&point, "P1"},    {&line, "L1"},
+                                                            {&arc, "A1"},      {&circle, "C1"},
+                                                            {&ellipse, "E1"},  {spline.get(), "S1"},
+                                                            {&cloud, "Cloud1"}};
+        for (const auto& [entity, name] : names)
+            entity->SetName(name);
         cloud.AddPoint(1, 1, 1, 1, 0);
         cloud.AddPoint(2, 2, 2, 1, 0);
+        // Every colour is set: the default one follows the entity's id.
+        for (CGeoEntity* g : std::initializer_list<CGeoEntity*>{&point, &ellipse, spline.get()})
+            g->SetColorIndex(PAL_WHITE);
         line.SetLayer(7);
         line.SetColorIndex(PAL_RED);
         arc.SetColorIndex(PAL_YELLOW);
@@ -157,6 +166,27 @@ struct ExportDocument {
             all.AddTail(o);
     }
 };
+
+// text with every occurrence of `from` replaced by `to`.
+inline std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Compares a written file with its golden copy in tests/data/export after `normalise` has taken out
+// what depends on the order the tests run in (entity ids, the names of temporary entities).  With
+// VARLIX_UPDATE_GOLDEN set the golden copy is written instead.
+template <class Normalise> void ExpectGolden(const std::string& written, const char* golden, Normalise normalise) {
+    const std::string path = std::string(VARLIX_TEST_DATA) + "/export/" + golden;
+    if (std::getenv("VARLIX_UPDATE_GOLDEN")) {
+        std::ofstream(path, std::ios::binary) << normalise(written);
+        return;
+    }
+    const std::string expect = ReadText(path);
+    ASSERT_FALSE(expect.empty()) << path;
+    EXPECT_EQ(normalise(written), expect);
+}
 
 // The parts of text between the delimiters.
 inline std::vector<std::string> Split(const std::string& text, char delimiter) {

@@ -229,6 +229,27 @@ TEST_F(IgesWriter, EveryKindReadsBackAsItsGeometry) {
                                                     "2",   "0", "2", "0", "0", "0", "1", "0", "0", "1"}));
 }
 
+// The label and subscript of every second D line name entities whose ids and default names depend
+// on what ran before.
+std::string WithoutLabels(const std::string& text) {
+    std::string out;
+    for (const std::string& line : CrLfLines(text)) {
+        std::string l = line;
+        if (l.size() == 80 && l[72] == 'D' && std::atoi(l.substr(73).c_str()) % 2 == 0)
+            l.replace(56, 16, 16, '.');
+        out += l + "\r\n";
+    }
+    return out;
+}
+
+TEST_F(IgesWriter, DocumentMatchesItsGoldenFile) {
+    CUiRecorder ui;
+    ExportDocument doc;
+    const std::string path = PathOf("part.igs");
+    ExportIges(path.c_str(), doc.all, IGES_UNIT_MILLIMETRE, "", "", "", kStart1, kStart2);
+    ExpectGolden(ReadText(path), "part.igs", WithoutLabels);
+}
+
 TEST_F(IgesWriter, ParameterLinesWrapBeforeTheItemThatPassesSixty) {
     CUiRecorder ui;
     CLine line(CPosition(1234.56789012345, -2345.67890123456, 3456.78901234567),

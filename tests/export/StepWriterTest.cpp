@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
 
@@ -246,6 +247,26 @@ TEST_F(StepWriter, EveryKindAsEntityInstances) {
     EXPECT_EQ(s.Params(528), "'',(#500,#505,#511,#516,#521,#525,#526,#527)");
     EXPECT_EQ(s.Params(529), "'',(#528),#60");
     EXPECT_EQ(s.Params(530), "#61,#529");
+}
+
+// The cloud's points carry the name of a temporary point, numbered by what ran before.
+std::string WithoutTemporaryNames(const std::string& text) {
+    std::string out = text;
+    for (size_t at = out.find("'PntCurve_"); at != std::string::npos; at = out.find("'PntCurve_", at + 1)) {
+        size_t end = at + 10;
+        while (end < out.size() && std::isdigit(static_cast<unsigned char>(out[end])))
+            ++end;
+        out.replace(at + 10, end - at - 10, "n");
+    }
+    return out;
+}
+
+TEST_F(StepWriter, DocumentMatchesItsGoldenFile) {
+    CUiRecorder ui;
+    ExportDocument doc;
+    const std::string path = PathOf("part.stp");
+    ExportStep(path.c_str(), doc.all, 1, "", "", "", kOrganisation);
+    ExpectGolden(ReadText(path), "part.stp", WithoutTemporaryNames);
 }
 
 TEST_F(StepWriter, LongRecordsBreakAfterACommaFromColumnSeventySeven) {
