@@ -7,6 +7,7 @@
 // only break samples, which come from outside, are sorted.
 #include "geometry/AdaptiveSampling.h"
 
+#include "geometry/CompositeCurve.h"
 #include "geometry/Curve.h"
 #include "geometry/NurbsCurve.h"
 #include "geometry/Surface.h"
@@ -263,14 +264,17 @@ CurveSampleList SampleCurve(CCurve& curve, double tolerance) {
     const double tol = CurveTolerance(curve, tolerance);
     SeedRandomFromClock();
     // NURBS curves sample through the break parameters their class collects, when there are any;
-    // composite curves (ENT_CMPSCURVE) member by member with their members and breaks
-    // (SampleMembers), which join here with that class.  Every other curve, and a NURBS curve
-    // without breaks, is sampled over its range.
+    // composite curves member by member with their members and breaks (SampleMembers).  Every other
+    // curve, and a NURBS curve without breaks, is sampled over its range.
     if (curve.GetType() == ENT_NURBSCURVE) {
         CSortedList breaks;
         static_cast<const CNurbsCurve&>(curve).CollectBreakParams(breaks);
         if (!breaks.IsEmpty())
             return SampleBreaks(curve, breaks, tol);
+    }
+    if (curve.GetType() == ENT_CMPSCURVE && curve.IsKindOf(RUNTIME_CLASS(CCompositeCurve))) {
+        const auto& composite = static_cast<const CCompositeCurve&>(curve);
+        return SampleMembers(composite.GetCurveList(), composite.GetBreaks(), tol);
     }
     return SamplePlain(curve, tol);
 }

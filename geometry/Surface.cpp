@@ -10,6 +10,7 @@
 
 #include "foundation/PntCloud.h"
 #include "foundation/PolygonTests.h"
+#include "geometry/CompositeCurve.h"
 #include "geometry/Curve.h"
 #include "geometry/Line.h"
 
@@ -401,11 +402,19 @@ BOOL CSurface::IsFreeOfReferences() {
     int count = 0;
     for (POSITION pos = m_trimCurves.GetHeadPosition(); pos;) {
         const CCurve* c = CurveAt(m_trimCurves, pos);
-        // A composite trim loop counts its member curves as well; they join here with the composite
-        // curve class.
         ++count;
         if (c->GetUseCount() > 1)
             return 0;
+        // A composite trim loop counts its member curves as well.
+        if (c->GetType() == ENT_CMPSCURVE && c->IsKindOf(RUNTIME_CLASS(CCompositeCurve))) {
+            const CObList& members = static_cast<const CCompositeCurve*>(c)->GetCurveList();
+            for (POSITION m = members.GetHeadPosition(); m;) {
+                const CCurve* member = CurveAt(members, m);
+                ++count;
+                if (member && member->GetUseCount() > 1)
+                    return 0;
+            }
+        }
     }
     return count == m_nOnSurfaceCount ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 // the delete command, scaling and transforming, and the stored part with golden bytes, round trips,
 // hostile counts and hostile ids.
 #include "geometry/Surface.h"
+#include "geometry/CompositeCurve.h"
 #include "foundation/PntCloud.h"
 #include "geometry/Line.h"
 
@@ -444,6 +445,25 @@ TEST(SurfaceCopy, FreeOfReferences) {
         for (int i = 0; i < k.otherOnSurface; ++i)
             curves.push_back(Loop({2, 3, true}, *s));
         EXPECT_EQ(s->IsFreeOfReferences(), k.free) << k.name;
+    }
+}
+
+TEST(SurfaceCopy, CompositeTrimCountsItsMembers) {
+    // A composite trim loop on the surface made of two member curves that lie on it as well.
+    for (int extraUse : {0, 1}) {
+        auto s = Flat();
+        auto a = Loop({1, 5, true}, *s), b = Loop({5, 9, true}, *s);
+        CCompositeCurve loop;
+        loop.SetSurfaceFlags(CCurve::ON_SURFACE | CCurve::SURFACE_PARAMS);
+        loop.SetSupportSurface(s.get());
+        loop.AppendCurve(a.get());
+        loop.AppendCurve(b.get());
+        loop.AddRef();
+        s->GetTrimCurves().AddTail(&loop);
+        for (int i = 0; i < extraUse; ++i)
+            b->AddRef();
+        EXPECT_EQ(s->GetOnSurfaceCount(), 3);
+        EXPECT_EQ(s->IsFreeOfReferences(), extraUse == 0 ? 1 : 0) << extraUse;
     }
 }
 

@@ -1,0 +1,149 @@
+// The writers' shared text file, C-locale formatting, clock and reports.
+#include "export/ExportText.h"
+
+#include "foundation/Entity.h"
+#include "platform/MessageBox.h"
+#include "platform/Object.h"
+
+#include <clocale>
+#include <cstdarg>
+#include <locale.h>
+#include <vector>
+
+namespace {
+// The texts of a failed export; the file's path follows.
+constexpr const char* kCannotCreate = "Cannot create the export file ";
+constexpr const char* kCannotWrite = "Cannot write the export file ";
+
+std::time_t RealClock() {
+    return std::time(nullptr);
+}
+ExportClock g_clock = RealClock;
+
+// The "C" locale, made once; null when the runtime cannot make it (then the global one is used).
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+// Formats in the C locale for this thread while it lives.
+class CNumericCLocale {
+public:
+    CNumericCLocale() : m_old(CLocale() ? uselocale(CLocale()) : static_cast<locale_t>(nullptr)) {}
+    ~CNumericCLocale() {
+        if (m_old)
+            uselocale(m_old);
+    }
+    CNumericCLocale(const CNumericCLocale&) = delete;
+    CNumericCLocale& operator=(const CNumericCLocale&) = delete;
+
+private:
+    locale_t m_old;
+};
+
+void Report(const char* text, const std::string& path) {
+    AfxMessageBox((std::string(text) + path).c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+} // namespace
+
+std::string ExportFormat(const char* format, ...) {
+    CNumericCLocale c;
+    char small[256];
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    std::string out;
+    if (n < 0) {
+        va_end(again);
+        return out;
+    }
+    if (static_cast<size_t>(n) < sizeof small) {
+        out.assign(small, static_cast<size_t>(n));
+    } else {
+        std::vector<char> big(static_cast<size_t>(n) + 1);
+        std::vsnprintf(big.data(), big.size(), format, again);
+        out.assign(big.data(), static_cast<size_t>(n));
+    }
+    va_end(again);
+    return out;
+}
+
+CExportTextFile::~CExportTextFile() {
+    if (m_file)
+        std::fclose(m_file);
+}
+
+bool CExportTextFile::Open(const char* path) {
+    m_path = path ? path : "";
+    m_failed = false;
+    m_file = m_path.empty() ? nullptr : std::fopen(m_path.c_str(), "wb");
+    if (!m_file)
+        Report(kCannotCreate, m_path);
+    return m_file != nullptr;
+}
+
+void CExportTextFile::Line(const std::string& text) {
+    Write(text);
+    Write("\r\n");
+}
+
+void CExportTextFile::Write(const std::string& text) {
+    if (!m_file || m_failed)
+        return;
+    if (std::fwrite(text.data(), 1, text.size(), m_file) != text.size())
+        m_failed = true;
+}
+
+bool CExportTextFile::Close() {
+    if (!m_file)
+        return false;
+    const bool failed = m_failed || std::ferror(m_file) != 0;
+    const bool closed = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    if (failed || !closed) {
+        Report(kCannotWrite, m_path);
+        return false;
+    }
+    return true;
+}
+
+ExportClock SetExportClock(ExportClock clock) {
+    ExportClock old = g_clock;
+    g_clock = clock ? clock : RealClock;
+    return old;
+}
+
+std::time_t ExportNow() {
+    return g_clock();
+}
+
+CEntity* ExportedEntity(CObject* obj) {
+    return dynamic_cast<CEntity*>(obj);
+}
+
+std::string ExportFileName(const char* path) {
+    const std::string p = path ? path : "";
+    const size_t cut = p.find_last_of("/\\");
+    return cut == std::string::npos ? p : p.substr(cut + 1);
+}
+
+CMatrix AppliedRotation(const CTransf& placement) {
+    return placement.HasRotation() ? placement.GetMatrix() : CMatrix();
+}
+
+void CounterClockwise(double start, double sweep, double& from, double& to) {
+    if (sweep < 0.0) {
+        from = start + sweep;
+        to = start;
+    } else {
+        from = start;
+        to = start + sweep;
+    }
+}
+
+void ReportUnsupportedEntity(const char* message) {
+    AfxMessageBox(message, MB_OK);
+}
