@@ -3,11 +3,7 @@
 
 #include "platform/DataExchange.h"
 
-#include <QComboBox>
 #include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 #include <algorithm>
 
@@ -20,15 +16,8 @@ END_MESSAGE_MAP()
 
 CCurrentSettingsDlg::CCurrentSettingsDlg(CWnd* pParentWnd) : CHelpDialog(kTemplateId, pParentWnd) {
     std::fill(std::begin(m_layerVisible), std::end(m_layerVisible), 1);
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(AddStatic("Color:"), 0, 0);
-    layout->addWidget(AddEntityColorList(*this, IDC_COLOR), 0, 1);
-    layout->addWidget(AddStatic("Layer:"), 1, 0);
-    layout->addWidget(AddEdit(IDC_LAYER), 1, 1);
+    QGridLayout* layout = LayOutColorAndLayer(*this, IDC_COLOR, IDC_LAYER, IDC_HELP_BUTTON);
     layout->addWidget(AddButton(IDC_USE_DEFAULT, "Use &Default"), 2, 1);
-    layout->addWidget(AddButton(IDOK, "OK"), 0, 2);
-    layout->addWidget(AddButton(IDCANCEL, "Cancel"), 1, 2);
-    layout->addWidget(AddButton(IDC_HELP_BUTTON, "&Help"), 2, 2);
 }
 
 BOOL CCurrentSettingsDlg::OnInitDialog() {
@@ -38,9 +27,7 @@ BOOL CCurrentSettingsDlg::OnInitDialog() {
 }
 
 void CCurrentSettingsDlg::DoDataExchange(CDataExchange* pDX) {
-    DDX_CBIndex(pDX, IDC_COLOR, m_nColor);
-    DDX_Text(pDX, IDC_LAYER, m_nLayer);
-    DDV_MinMaxInt(pDX, m_nLayer, 0, kLayerCount - 1);
+    ExchangeColorAndLayer(pDX, IDC_COLOR, IDC_LAYER, m_nColor, m_nLayer);
 }
 
 void CCurrentSettingsDlg::OnUseDefault() {

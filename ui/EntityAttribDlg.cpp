@@ -4,11 +4,6 @@
 #include "platform/DataExchange.h"
 #include "ui/SettingsControls.h"
 
-#include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CEntityAttribDlg, CHelpDialog)
@@ -17,14 +12,7 @@ END_MESSAGE_MAP()
 // clang-format on
 
 CEntityAttribDlg::CEntityAttribDlg(CWnd* pParentWnd) : CHelpDialog(kTemplateId, pParentWnd) {
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(AddStatic("Color:"), 0, 0);
-    layout->addWidget(AddEntityColorList(*this, IDC_COLOR), 0, 1);
-    layout->addWidget(AddStatic("Layer:"), 1, 0);
-    layout->addWidget(AddEdit(IDC_LAYER), 1, 1);
-    layout->addWidget(AddButton(IDOK, "OK"), 0, 2);
-    layout->addWidget(AddButton(IDCANCEL, "Cancel"), 1, 2);
-    layout->addWidget(AddButton(IDC_HELP_BUTTON, "&Help"), 2, 2);
+    LayOutColorAndLayer(*this, IDC_COLOR, IDC_LAYER, IDC_HELP_BUTTON);
 }
 
 BOOL CEntityAttribDlg::OnInitDialog() {
@@ -34,7 +22,5 @@ BOOL CEntityAttribDlg::OnInitDialog() {
 }
 
 void CEntityAttribDlg::DoDataExchange(CDataExchange* pDX) {
-    DDX_CBIndex(pDX, IDC_COLOR, m_nColor);
-    DDX_Text(pDX, IDC_LAYER, m_nLayer);
-    DDV_MinMaxInt(pDX, m_nLayer, 0, kLayerCount - 1);
+    ExchangeColorAndLayer(pDX, IDC_COLOR, IDC_LAYER, m_nColor, m_nLayer);
 }
