@@ -4,6 +4,7 @@
 #include "platform/DataExchange.h"
 
 #include <QGridLayout>
+#include <QPushButton>
 
 #include <algorithm>
 
