@@ -154,7 +154,8 @@ CGeoEntity* CPlaneProjection::ProjectCircle(CArc* circle) const {
     return ellipse;
 }
 
-CGeoEntity* CPlaneProjection::FitProjected(const CCurve* curve, double from, double to, int n, int spans) const {
+CGeoEntity* CPlaneProjection::FitProjected(const CCurve* curve, double from, double to, int n,
+                                           int spans) const {
     CPntCloud points(n, 0, 0);
     const double step = (to - from) / (n - 1);
     for (int i = 0; i < n; ++i) {
@@ -226,7 +227,7 @@ int CTobrinDoc::TransformEntities(const CTransf& T) {
     const CPlaneProjection projection(T);
 
     std::vector<CGeoEntity*> sources;
-    std::vector<CGeoEntity*> unchanged;  // nothing could be made of them: a move keeps them
+    std::vector<CGeoEntity*> unchanged; // nothing could be made of them: a move keeps them
     POSITION pos = m_selection.GetHeadPosition();
     while (pos) {
         auto* source = static_cast<CGeoEntity*>(m_selection.GetNext(pos));

@@ -85,7 +85,9 @@ protected:
             out.push_back(static_cast<CCurve*>(doc->m_curves.GetNext(p)));
         return out;
     }
-    std::vector<int> Allowed() const { return {std::begin(doc->m_allowOverride), std::end(doc->m_allowOverride)}; }
+    std::vector<int> Allowed() const {
+        return {std::begin(doc->m_allowOverride), std::end(doc->m_allowOverride)};
+    }
 
     CTobrinDoc* doc = nullptr;
 };
@@ -99,6 +101,7 @@ struct RecognitionCase {
     std::vector<int> allowed; // m_allowOverride afterwards: point, line, circle, arc, ellipse, spline
 };
 
+// clang-format off
 const RecognitionCase kRecognitionCases[] = {
     {"one point", [] { return Points{{1, 2, 0}}; }, 0, ENT_PNTCURVE, "POINT entity is recognized", {}},
     {"two points", [] { return Points{{1, 2, 0}, {4, 6, 0}}; }, 1, ENT_LINE, "LINE entity is recognized", {}},
@@ -123,6 +126,7 @@ const RecognitionCase kRecognitionCases[] = {
     {"circle of 5 m", [] { return CirclePoints(12, 2500, 0.0, 2 * M_PI, 0.0); }, 5, ENT_NURBSCURVE,
      "SPLINE entity is recognized", {0, 1, 1, 1, 1, 0}},
 };
+// clang-format on
 
 TEST_F(RecognitionTest, PointsBecomeTheKindTheyFitBest) {
     for (const RecognitionCase& c : kRecognitionCases) {

@@ -78,7 +78,7 @@ std::vector<CPosition> Samples(const CGeoEntity* entity) {
 struct EntityKind {
     const char* name;
     std::function<CGeoEntity*()> make;
-    int ends;  // points a join line starts from
+    int ends; // points a join line starts from
 };
 
 const EntityKind kKinds[] = {
@@ -86,8 +86,8 @@ const EntityKind kKinds[] = {
     {"line", [] { return new CLine(CPosition(0, 1, 0), CPosition(4, 3, 2)); }, 2},
     {"circle", [] { return new CArc(CTransf(0.2, 0.1, 0.0, CVector(2, 1, 0)), 3.0, 0.5, 2 * M_PI); }, 1},
     {"arc", [] { return new CArc(CTransf(0.0, 0.0, 0.4, CVector(2, 1, 0)), 3.0, 0.5, 1.5); }, 2},
-    {"ellipse", [] { return new CEllipse(CTransf(0.3, 0.0, 0.0, CVector(-1, 1, 2)), 4.0, 2.0, 0.0, 2 * M_PI, 1); },
-     1},
+    {"ellipse",
+     [] { return new CEllipse(CTransf(0.3, 0.0, 0.0, CVector(-1, 1, 2)), 4.0, 2.0, 0.0, 2 * M_PI, 1); }, 1},
     {"spline", [] { return NewSpline(0.0); }, 2},
     {"cloud", [] { return NewCloud(); }, 0},
 };
@@ -240,7 +240,8 @@ protected:
 
 TEST_F(ProjectionTest, CircleAtSixtyDegreesBecomesAnEllipseOfHalfTheWidth) {
     auto* circle = new CArc(InPlane(M_PI / 3, CVector(2, 1, 7)), 4.0, 0.0, 2 * M_PI);
-    const CPosition centre = circle->PointAt(0) - 4.0 * CVector(circle->GetPlacement().GetMatrix().GetColumn(0));
+    const CPosition centre =
+        circle->PointAt(0) - 4.0 * CVector(circle->GetPlacement().GetMatrix().GetColumn(0));
     auto* ellipse = dynamic_cast<CEllipse*>(ProjectOne(circle));
     ASSERT_NE(ellipse, nullptr);
     EXPECT_NEAR(ellipse->GetRadius(), 4.0, 1e-12);
@@ -283,18 +284,22 @@ TEST_F(ProjectionTest, CurvesAndPointsLandOnTheirProjection) {
         const char* what;
         std::function<CGeoEntity*()> make;
         int type;
-        bool exact;  // every sample projects onto the result's; else only the ends (a fitted spline)
+        bool exact; // every sample projects onto the result's; else only the ends (a fitted spline)
         double tol;
     };
     const Case cases[] = {
         {"point", [] { return new CPntCurve(CPosition(1, 2, 3)); }, ENT_PNTCURVE, true, 1e-12},
         {"line", [] { return new CLine(CPosition(0, 1, 0), CPosition(4, 3, 2)); }, ENT_LINE, true, 1e-12},
-        {"parallel arc", [this] { return new CArc(InPlane(0.0, CVector(1, 2, 5)), 3.0, 0.5, 2.0); }, ENT_ARC, true, 1e-12},
+        {"parallel arc", [this] { return new CArc(InPlane(0.0, CVector(1, 2, 5)), 3.0, 0.5, 2.0); }, ENT_ARC,
+         true, 1e-12},
         {"parallel ellipse",
-         [this] { return new CEllipse(InPlane(M_PI, CVector(1, 2, -5)), 4.0, 1.0, 0.0, 2 * M_PI, 1); }, ENT_ELLIPSE, true, 1e-12},
-        {"tilted arc", [this] { return new CArc(InPlane(0.7, CVector(1, 2, 5)), 3.0, 0.5, 2.0); }, ENT_NURBSCURVE, false, 1e-9},
+         [this] { return new CEllipse(InPlane(M_PI, CVector(1, 2, -5)), 4.0, 1.0, 0.0, 2 * M_PI, 1); },
+         ENT_ELLIPSE, true, 1e-12},
+        {"tilted arc", [this] { return new CArc(InPlane(0.7, CVector(1, 2, 5)), 3.0, 0.5, 2.0); },
+         ENT_NURBSCURVE, false, 1e-9},
         {"tilted ellipse",
-         [this] { return new CEllipse(InPlane(0.7, CVector(1, 2, 5)), 4.0, 1.0, 0.0, 2 * M_PI, 1); }, ENT_NURBSCURVE, false, 0.05},
+         [this] { return new CEllipse(InPlane(0.7, CVector(1, 2, 5)), 4.0, 1.0, 0.0, 2 * M_PI, 1); },
+         ENT_NURBSCURVE, false, 0.05},
         {"spline", [] { return NewSpline(2.0); }, ENT_NURBSCURVE, true, 1e-9},
         {"spline flat in a plane of its own", [] { return NewSplineFlat(); }, ENT_NURBSCURVE, true, 1e-9},
         {"cloud", [] { return NewCloud(); }, ENT_PNTCLOUD, true, 1e-12},
@@ -328,7 +333,7 @@ TEST_F(ProjectionTest, CurvesAndPointsLandOnTheirProjection) {
 }
 
 TEST_F(ProjectionTest, MoveKeepsWhatNothingWasMadeOf) {
-    auto* odd = new CCurve;  // a curve kind the projection does not know
+    auto* odd = new CCurve; // a curve kind the projection does not know
     odd->SetType(ENT_PARABOLA);
     Pick(odd);
     CGeoEntity* line = Pick(new CLine(CPosition(0, 1, 0), CPosition(4, 3, 2)));
@@ -357,7 +362,9 @@ TEST_F(TransformTest, FrameConversionsGoBothWays) {
     // Local x, y and z are the distances along the frame's axes from its origin.
     const CVector d = p - CPosition(1, 2, 3);
     for (int axis = 0; axis < 3; ++axis)
-        EXPECT_NEAR((axis == 0 ? local.X() : axis == 1 ? local.Y() : local.Z()),
+        EXPECT_NEAR((axis == 0   ? local.X()
+                     : axis == 1 ? local.Y()
+                                 : local.Z()),
                     CVector::DotProduct(d, frame.GetMatrix().GetColumn(axis)), 1e-12);
     const CVector v(0.5, 2, -1);
     const CVector w = CTobrinDoc::VectorFromFrame(CTobrinDoc::VectorToFrame(v, frame), frame);

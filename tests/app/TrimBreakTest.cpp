@@ -67,16 +67,15 @@ protected:
 TEST_F(TrimBreakTest, LineKeepsThePickedSideOrGrowsAtTheNearerEnd) {
     struct Case {
         double tn, tp;
-        double start;  // distance of the new start from the old one
+        double start; // distance of the new start from the old one
         double length;
     };
     const Case cases[] = {
-        {4, 7, 4, 6},    // trim: the part beyond the pick stays
-        {4, 2, 0, 4},    // trim: the part before the pick stays
-        {12, 3, 0, 12},  // extend beyond the end, whatever the pick
-        {12, 11, 0, 12},
-        {-3, 5, -3, 13}, // extend back beyond the start
-        {10, 4, 0, 10},  // at the end: nothing changes
+        {4, 7, 4, 6},                     // trim: the part beyond the pick stays
+        {4, 2, 0, 4},                     // trim: the part before the pick stays
+        {12, 3, 0, 12},                   // extend beyond the end, whatever the pick
+        {12, 11, 0, 12}, {-3, 5, -3, 13}, // extend back beyond the start
+        {10, 4, 0, 10},                   // at the end: nothing changes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tn);
@@ -123,9 +122,9 @@ TEST_F(TrimBreakTest, SplineTrimsItsRangeAndIsExtendedByAStraightPiece) {
     struct Case {
         const char* what;
         double tn, tp;
-        double t0, t1;     // the spline's range afterwards
-        bool extension;    // a straight piece is added
-        bool atEnd;        // it starts at the spline's end (else its start)
+        double t0, t1;  // the spline's range afterwards
+        bool extension; // a straight piece is added
+        bool atEnd;     // it starts at the spline's end (else its start)
     };
     const Case cases[] = {
         {"trim the start", 0.3, 0.6, 0.3, 1.0, false, false},
@@ -230,7 +229,7 @@ TEST_F(TrimBreakTest, BreakPiecesKeepTheirParameters) {
     // A full circle from s becomes an arc from s to t and one from t to s + 2 pi.
     auto* circle = new CArc(CTransf(), 3.0, 1.0, 2 * M_PI);
     doc->AddEntity(circle);
-    std::unique_ptr<CCurve> rest(doc->BreakCurveAt(circle, 0.5));  // 0.5 lies at 0.5 + 2 pi
+    std::unique_ptr<CCurve> rest(doc->BreakCurveAt(circle, 0.5)); // 0.5 lies at 0.5 + 2 pi
     auto* arc = static_cast<CArc*>(rest.get());
     EXPECT_NEAR(circle->GetStartAngle(), 1.0, 1e-12);
     EXPECT_NEAR(circle->GetSweepAngle(), 2 * M_PI - 0.5, 1e-12);
@@ -278,7 +277,7 @@ TEST_F(TrimBreakTest, UndoBringsBackTheCurvesAsTheyWere) {
     struct Case {
         const char* what;
         std::function<CCurve*()> make;
-        bool breaks;  // else a trim or extension
+        bool breaks; // else a trim or extension
         double t, tp;
     };
     const Case cases[] = {
