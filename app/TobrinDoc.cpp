@@ -8,7 +8,9 @@
 #include "foundation/PntCloud.h"
 #include "geometry/Arc.h"
 #include "geometry/Curve.h"
+#include "geometry/Ellipse.h"
 #include "geometry/Line.h"
+#include "geometry/NurbsCurve.h"
 #include "geometry/PntCurve.h"
 #include "geometry/Surface.h"
 #include "platform/MDIChildWnd.h"
@@ -323,6 +325,14 @@ void CTobrinDoc::CopyToUndoList(CGeoEntity* pEntity) {
     case ENT_ARC:
         if (auto* p = dynamic_cast<CArc*>(pEntity))
             pCopy = new CArc(*p);
+        break;
+    case ENT_ELLIPSE:
+        if (auto* p = dynamic_cast<CEllipse*>(pEntity))
+            pCopy = new CEllipse(*p);
+        break;
+    case ENT_NURBSCURVE:
+        if (auto* p = dynamic_cast<CNurbsCurve*>(pEntity))
+            pCopy = new CNurbsCurve(*p);
         break;
     case ENT_PLANE:
     case ENT_CYLINDER:

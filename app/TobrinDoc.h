@@ -25,6 +25,7 @@
 
 class CCmdUI;
 class CCurve;
+class CDevCloud;
 class CEntity;
 class CGeoEntity;
 class CGraphicsView;
@@ -146,6 +147,44 @@ public:
     // points moved sideways by the tip value.
     BOOL BuildMeasuredSpline(CPntCloud* pCloud, bool bCompensate, bool bApproachOk, const CVector& approach,
                              double dTip);
+
+    // Automatic recognition (TobrinDocRecognize.cpp).  The gathered points of m_pMeasureCloud become
+    // the feature they fit best, shown in the status bar; from three points on a copy is kept in
+    // m_pRecognized.  FALSE when there are no points or the feature could not be built (the cloud
+    // then stays in the document).
+    BOOL AutoRecognizeFeature();
+    // The kept copy rebuilt as the kind the override dialog gives; TRUE also when it is cancelled.
+    // FALSE when the rebuild failed or there is no copy.  CommandMode is idle afterwards.
+    BOOL OverrideRecognizedFeature();
+
+    // Trim, extend and break (TobrinDocEdit.cpp).  Parameters: a line's distance from its start, an
+    // arc's angle in radians, a NURBS curve's own parameter.  The end on the far side of tPick from
+    // tNew moves to tNew; a spline extended beyond its range gets a new straight piece instead,
+    // which becomes m_pExtensionLine.
+    void TrimExtendCurve(CCurve* pCurve, double tNew, double tPick);
+    // Shortens the curve to end at t and returns the new second piece (not added to the document),
+    // or null when it cannot be broken there.
+    CCurve* BreakCurveAt(CCurve* pCurve, double t);
+
+    // Transforms (TobrinDocTransform.cpp).  Applies T to the entities of m_selection by
+    // m_nTransformKind and m_nTransformAction (for TRANSFORM_PROJECT, T is the target plane);
+    // m_transformResults holds what was made.  Returns the number of entities made.
+    int TransformEntities(const CTransf& T);
+    // World and local axes of a placement; its scale is not applied.  The free functions of
+    // algorithms/Frames.h (placement first) are reachable under the same names from member code.
+    static CVector VectorToFrame(const CVector& v, const CTransf& placement);
+    static CVector VectorFromFrame(const CVector& v, const CTransf& placement);
+    static CPosition PointToFrame(const CPosition& p, const CTransf& placement);
+    static CPosition PointFromFrame(const CPosition& p, const CTransf& placement);
+    static CVector VectorToFrame(const CTransf& placement, const CVector& v);
+    static CVector VectorFromFrame(const CTransf& placement, const CVector& v);
+    static CPosition PointToFrame(const CTransf& placement, const CPosition& p);
+    static CPosition PointFromFrame(const CTransf& placement, const CPosition& p);
+    // The world point under the screen point (x, y) of the active graphics view at the view depth
+    // depth.Z(); without an active view, that of the projection at rest (identity, scale 1).
+    CPosition ScreenToWorld(double x, double y, const CVector& depth) const;
+    static CPosition ScreenToWorld(const CGraphicsView* pView, double x, double y, const CVector& depth);
+
     BOOL HasVisiblePointClouds() const;
     BOOL HasVisibleCurves() const;
     BOOL HasVisibleSurfaces() const;
@@ -310,3 +349,14 @@ private:
 
 // The document of the active MDI child of the main frame when it is a CTobrinDoc; else null.
 CTobrinDoc* GetActiveDoc();
+
+// The classifier of automatic recognition and its pieces (TobrinDocRecognize.cpp).
+// The root of the mean of the squared deviation values; 0 for an empty cloud.
+double RmsOfValues(const CDevCloud* pDeviations);
+// One fit test on the document's m_pMeasureCloud: 0 line, 1 circle or arc, 2 ellipse.  bPass says
+// whether the points fit that kind; dRatio (the RMS deviation over a size of the feature) is set
+// only when the fit succeeded.
+void TestFeatureFit(CTobrinDoc* pDoc, int nTest, BOOL& bPass, double& dRatio);
+// The measure kind (MEASURE_LINE .. MEASURE_SPLINE) of m_pMeasureCloud, three or more points; sets
+// m_allowOverride and keeps a copy of the cloud in m_pRecognized.
+void ClassifyCloud(CTobrinDoc* pDoc, int& nKind);
