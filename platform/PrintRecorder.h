@@ -23,8 +23,8 @@ public:
     enum Kind { PrintDialog, PrintSetupDialog, PrintPreview };
     struct Event {
         Kind kind = PrintDialog;
-        int nAnswer = 0;     // IDOK or IDCANCEL; 0 for a preview
-        CPrintDialog range;  // a print dialog's range as the view offered it
+        int nAnswer = 0;    // IDOK or IDCANCEL; 0 for a preview
+        CPrintDialog range; // a print dialog's range as the view offered it
         bool bScripted = true;
     };
 
@@ -35,10 +35,14 @@ public:
 
     // IDOK keeps the range the view offered (all pages); a script may choose another.
     void AnswerPrintDialog(int nAnswer);
-    void AnswerPrintDialog(std::function<int(CPrintDialog&)> script) { m_printScripts.push_back(std::move(script)); }
+    void AnswerPrintDialog(std::function<int(CPrintDialog&)> script) {
+        m_printScripts.push_back(std::move(script));
+    }
     void AnswerPrintSetupDialog(int nAnswer) { m_setupAnswers.push_back(nAnswer); }
     // The script runs while the preview is open; the preview closes when it returns.
-    void AnswerPreview(std::function<void(CPrintPreviewJob&)> script) { m_previewScripts.push_back(std::move(script)); }
+    void AnswerPreview(std::function<void(CPrintPreviewJob&)> script) {
+        m_previewScripts.push_back(std::move(script));
+    }
     // Jobs go to this printer from now on (null: back to the PDF printer).
     void UsePrinter(QPrinter* pPrinter) { m_pUsed = pPrinter; }
     QPrinter& PdfPrinter() { return *m_pPdf; }

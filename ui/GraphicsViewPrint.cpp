@@ -18,9 +18,9 @@ namespace {
 
 // Every bar the preview hides, and the ones it shows again: the context bars stay hidden.
 void ShowFrameBars(CMainFrame& frame, BOOL bShow) {
-    CControlBar* const permanent[] = {&frame.m_wndEditBar,     &frame.m_wndCmmBar,       &frame.m_wndMeasureBar,
-                                      &frame.m_wndPlaneBar,    &frame.m_wndViewBar,      &frame.m_wndRotBarBottom,
-                                      &frame.m_wndRotBarRight, &frame.m_wndRotBarLeft};
+    CControlBar* const permanent[] = {
+        &frame.m_wndEditBar, &frame.m_wndCmmBar,       &frame.m_wndMeasureBar,  &frame.m_wndPlaneBar,
+        &frame.m_wndViewBar, &frame.m_wndRotBarBottom, &frame.m_wndRotBarRight, &frame.m_wndRotBarLeft};
     for (CControlBar* bar : permanent)
         frame.ShowControlBar(bar, bShow, FALSE);
     if (bShow)
@@ -82,8 +82,9 @@ void CGraphicsView::OnPrint(CDeviceContext* pDC, CPrintInfo* pInfo) {
         return;
     const CPoint offset = m_offset;
     const double scale = m_dScale;
-    const double r = std::min(static_cast<double>(pageWidth) / width,
-                              static_cast<double>(static_cast<float>(pageHeight) / static_cast<float>(height)));
+    const double r =
+        std::min(static_cast<double>(pageWidth) / width,
+                 static_cast<double>(static_cast<float>(pageHeight) / static_cast<float>(height)));
     const int printWidth = ScreenToPixel(width * r), printHeight = ScreenToPixel(height * r);
     m_dScale = scale * r;
     m_nClientWidth = printWidth;

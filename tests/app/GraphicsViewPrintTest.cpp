@@ -77,7 +77,8 @@ private:
 // is a real QPrinter (a paged device), so the view prints on it exactly as on paper.
 class CImagePrinter : public QPrinter {
 public:
-    CImagePrinter(int w, int h) : m_image(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32), m_engine(w, h) {
+    CImagePrinter(int w, int h)
+        : m_image(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32), m_engine(w, h) {
         m_image.fill(Qt::white);
         setEngines(&m_engine, m_image.paintEngine());
     }
@@ -255,11 +256,10 @@ TEST_F(GraphicsViewPrintTest, TheViewPrintsScaledToThePageAndComesBackUnchanged)
 TEST_F(GraphicsViewPrintTest, ThePageRatioFollowsTheTighterDirection) {
     struct Case {
         int pageWidth, pageHeight;
-        int left, top; // where the screen's corner (0, 0) lands: the pivot at the centre
         double r;
     };
     // A wide page: the height limits; an exact fit; a page smaller than the screen.
-    const Case cases[] = {{8000, 1200, 0, 0, 2.0}, {1600, 1200, 0, 0, 2.0}, {400, 600, 0, 0, 0.5}};
+    const Case cases[] = {{8000, 1200, 2.0}, {1600, 1200, 2.0}, {400, 600, 0.5}};
     CentreTopView();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pageWidth);
@@ -267,7 +267,8 @@ TEST_F(GraphicsViewPrintTest, ThePageRatioFollowsTheTighterDirection) {
         const int w = static_cast<int>(kWidth * c.r), h = static_cast<int>(kHeight * c.r);
         // The part axes from the pivot at the scaled centre, w / 8 long.
         EXPECT_EQ(ColorAt(page, w / 2 + w / 8 - 3, h / 2), RGB(255, 0, 0));
-        EXPECT_EQ(CountColour(page, RGB(255, 0, 0), w / 2 + w / 8 + 3, h / 2 - 2, w / 2 + w / 8 + 8, h / 2 + 2), 0);
+        EXPECT_EQ(
+            CountColour(page, RGB(255, 0, 0), w / 2 + w / 8 + 3, h / 2 - 2, w / 2 + w / 8 + 8, h / 2 + 2), 0);
         EXPECT_EQ(CountNonWhite(page, w + 2, 0, c.pageWidth, c.pageHeight), 0);
     }
     EXPECT_EQ(m_view->m_dScale, 1.0);

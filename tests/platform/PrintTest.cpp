@@ -2,10 +2,10 @@
 // the dialog chose, a view that never gave its page count, a preparation that stops the print, a
 // printer that cannot start, and the preview, whose every paint is a whole run, through the
 // recorders.
+#include "platform/Print.h"
 #include "platform/DeviceContext.h"
 #include "platform/MessageBox.h"
 #include "platform/Point.h"
-#include "platform/Print.h"
 #include "platform/PrintRecorder.h"
 #include "platform/UiRecorder.h"
 #include "platform/View.h"
