@@ -240,9 +240,20 @@ TEST_F(GraphicsViewPrintTest, TheViewPrintsScaledToThePageAndComesBackUnchanged)
     EXPECT_GE(CountColour(page, yellow, 75, 2905, 76, 2946), 40);
     EXPECT_GE(CountColour(page, yellow, 325, 2905, 326, 2946), 40);
     EXPECT_EQ(CountColour(page, yellow, 327, 2910, 340, 2940), 0);
-    // Its label "50.0" beside the right end; nothing of the picture below it.
-    EXPECT_GT(CountColour(page, yellow, 365, 2860, 600, 2925), 10);
-    EXPECT_EQ(CountNonWhite(page, 0, 3000, 4000, 6000), 0);
+    // Its label "50.0" at (325 + 2 * 20, 2925 - 2 * 20), as the same font writes it on a page.
+    CImagePrinter expected(4000, 6000);
+    {
+        CDeviceContext dc(&expected);
+        dc.SelectStockFont(ANSI_FIXED_FONT);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(yellow);
+        dc.TextOut(365, 2885, "50.0");
+    }
+    const QImage label = expected.Page();
+    EXPECT_GT(CountColour(label, yellow, 360, 2880, 1200, 3100), 20);
+    EXPECT_EQ(page.copy(360, 2880, 840, 220), label.copy(360, 2880, 840, 220));
+    // Nothing of the picture below it.
+    EXPECT_EQ(CountNonWhite(page, 0, 3100, 4000, 6000), 0);
 
     // The screen shows what it showed, and the device draws off-screen again.
     EXPECT_EQ(m_view->m_device.GetMode(), CGraphicsDevice::kOffscreenMode);
