@@ -36,6 +36,7 @@ BEGIN_MESSAGE_MAP(CTobrinApp, CWinApp)
     ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CTobrinApp::OnOpenRecentFile)
     ON_COMMAND(ID_APP_ABOUT, &CTobrinApp::OnAppAbout)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 // clang-format on
 

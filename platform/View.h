@@ -10,7 +10,11 @@
 
 #include <QWidget>
 
+class CDeviceContext;
 class CDocument;
+class CPrintInfo;
+class QPrinter;
+struct CPoint;
 
 class CView : public QWidget, public CWnd {
     DECLARE_DYNAMIC(CView)
@@ -34,6 +38,27 @@ public:
     void SetParentFrame(CFrameWnd* pFrame) { m_pParentFrame = pFrame; }
     // Kept by CDocument::AddView / RemoveView.
     void SetDocument(CDocument* pDocument) { m_pDocument = pDocument; }
+
+    // Printing (ViewPrint.cpp).  The commands, named in a view's message map as needed:
+    // ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint) and so on.  A run: OnPreparePrinting (FALSE
+    // ends it), OnBeginPrinting, OnPrint for each page of the range, OnEndPrinting.
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    // The picture; OnPrint's default draws it on the page.
+    virtual void OnDraw(CDeviceContext* pDC);
+    // Default: nothing to prepare.  A view calls DoPreparePrinting, which shows the print dialog
+    // (not for a direct print or a preview) and is FALSE when the user cancelled it.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDeviceContext* pDC, CPrintInfo* pInfo);
+    virtual void OnPrint(CDeviceContext* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDeviceContext* pDC, CPrintInfo* pInfo);
+    // After the preview has closed (pDC null: its pages are gone with it).
+    virtual void OnEndPrintPreview(CDeviceContext* pDC, CPrintInfo* pInfo, CPoint point, CView* pView);
+    // One run on a printer from OnBeginPrinting to OnEndPrinting; FALSE (nothing printed) when the
+    // printer cannot start a job.
+    BOOL PrintPages(QPrinter* pPrinter, CPrintInfo* pInfo);
 
 protected:
     bool event(QEvent* e) override;

@@ -109,6 +109,8 @@ public:
     void OnAppExit();
     // Help on the active window's context, or the help contents.
     void OnHelp();
+    // The print service's set-up dialog for the application's printer (Print.cpp).
+    void OnFilePrintSetup();
 
     // Nothing to do on this platform: dialog controls look as the desktop makes them.
     BOOL Enable3dControls() { return TRUE; }

@@ -30,6 +30,10 @@ ON_UPDATE_COMMAND_UI(ID_AUTO_SCALE, &CGraphicsView::OnUpdateZoom)
 ON_COMMAND_RANGE(ID_VIEW_TOP, ID_VIEW_AXONOMETRIC, &CGraphicsView::OnStandardView)
 ON_COMMAND(ID_SAVE_USER_VIEW, &CGraphicsView::OnSaveUserView)
 ON_COMMAND_RANGE(ID_USER_VIEW_FIRST, ID_USER_VIEW_LAST, &CGraphicsView::OnUserView)
+ON_COMMAND(ID_REDRAW, &CGraphicsView::OnRedraw)
+ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrintDirect)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CGraphicsView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 namespace {
@@ -178,7 +182,10 @@ void CGraphicsView::DrawOffscreen() {
 
 void CGraphicsView::OnDraw(CDeviceContext*) {
     // A projection damaged from outside would draw nothing useful and could stall the scale bar.
-    RepairProjection();
+    // On a page the scale is the screen's times the page ratio, beyond the screen's range:
+    // OnPrint repairs the screen's projection before it scales it.
+    if (m_device.GetMode() != CGraphicsDevice::kPrinterMode)
+        RepairProjection();
     if (!m_pDoc)
         return;
     const int flags = m_pDoc->m_nDisplayFlags;

@@ -28,6 +28,7 @@ class CCmdUI;
 class CDeviceContext;
 class CEntity;
 class CMainFrame;
+class CPrintInfo;
 class CTobrinDoc;
 
 class CGraphicsView : public CView {
@@ -77,7 +78,7 @@ public:
     // Fills the rectangle black: where the bitmap does not reach, nothing shows white.
     void OnEraseBkgnd(CDeviceContext* pDC, int x, int y, int width, int height);
     // The picture into the device's current target: overlays, entities, markers.
-    void OnDraw(CDeviceContext* pDC);
+    void OnDraw(CDeviceContext* pDC) override;
     // The whole picture into the off-screen bitmap without a window (as a full paint draws it).
     void DrawOffscreen();
 
@@ -137,6 +138,18 @@ public:
     // activated view starts with them at rest.
     void ResetRotationBars();
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+
+    // View/Redraw and printing (GraphicsViewPrint.cpp).  The picture prints on one page, scaled to
+    // fill the page's drawing rectangle in its tighter direction; from OnPrint to OnEndPrinting the
+    // device draws on the printer (mode 2) and the client size is the picture's size on the page.
+    // The preview hides the main frame's bars while it runs.
+    void OnRedraw();
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDeviceContext* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDeviceContext* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDeviceContext* pDC, CPrintInfo* pInfo) override;
+    void OnFilePrintPreview();
+    void OnEndPrintPreview(CDeviceContext* pDC, CPrintInfo* pInfo, CPoint point, CView* pView) override;
 
     CMainFrame* m_pMainFrame = nullptr;
     CTobrinDoc* m_pDoc = nullptr;

@@ -2,7 +2,7 @@
 // The environment of a test program that starts the application layer: before anything reads them,
 // XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR point into a fresh temporary folder (also named
 // by VARLIX_TEST_SCRATCH) and Qt draws offscreen, so the user's settings, files and display stay
-// untouched.  The caller removes the folder when the tests end.
+// untouched; the print system's address is a socket nobody serves, so no printer is ever asked.  The caller removes the folder when the tests end.
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,5 +23,6 @@ inline std::filesystem::path MakeScratchEnvironment(const char* prefix) {
     setenv("XDG_RUNTIME_DIR", (scratch / "run").c_str(), 1);
     setenv("VARLIX_TEST_SCRATCH", scratch.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("CUPS_SERVER", (scratch / "run" / "no-printers").c_str(), 1);
     return scratch;
 }

@@ -1,0 +1,35 @@
+// The print information's page range, the print service switch and the application's print set-up
+// command.
+#include "platform/Print.h"
+
+#include "platform/QtPrintService.h"
+#include "platform/WinApp.h"
+
+#include <algorithm>
+
+namespace {
+CPrintService* g_pPrintService = nullptr;
+} // namespace
+
+UINT CPrintInfo::GetFromPage() const {
+    return std::clamp(m_pd.m_nFromPage, m_pd.m_nMinPage, std::max(m_pd.m_nMinPage, m_pd.m_nMaxPage));
+}
+
+UINT CPrintInfo::GetToPage() const {
+    return std::clamp(m_pd.m_nToPage, m_pd.m_nMinPage, std::max(m_pd.m_nMinPage, m_pd.m_nMaxPage));
+}
+
+CPrintService& AfxGetPrintService() {
+    static CQtPrintService qtService;
+    return g_pPrintService ? *g_pPrintService : qtService;
+}
+
+CPrintService* AfxSetPrintService(CPrintService* pService) {
+    CPrintService* previous = g_pPrintService;
+    g_pPrintService = pService;
+    return previous;
+}
+
+void CWinApp::OnFilePrintSetup() {
+    AfxGetPrintService().RunPrintSetupDialog();
+}
