@@ -247,6 +247,15 @@ TEST_F(GraphicsViewInputTest, TranslationModeMovesTheOffsetAndDisablesTheLeftBar
     EXPECT_EQ(trans.m_nCheck, 0);
     EXPECT_TRUE(pivot.m_bEnabled);
 
+    // The shared left bar follows the mode of the view that is activated.
+    m_view->OnSetTranslation();
+    m_view->OnActivateView(TRUE, m_view, nullptr);
+    EXPECT_FALSE(m_frame->m_wndRotBarLeft.IsWindowEnabled());
+    m_view->m_nBarMode = 0;
+    m_view->OnActivateView(TRUE, m_view, nullptr);
+    EXPECT_TRUE(m_frame->m_wndRotBarLeft.IsWindowEnabled());
+    m_view->OnSetRotation();
+
     // Set Translation ends a running pivot pick and hides its marker.
     m_view->OnSetRotationPivot();
     m_view->OnSetTranslation();
