@@ -20,11 +20,16 @@ struct TypeBit {
     unsigned bit;
 };
 constexpr TypeBit kTypeBits[] = {
-    {ENT_PNTCLOUD, 0x1},        {ENT_PNTCURVE, 0x2},    {ENT_LINE, 0x4},         {ENT_ELLIPSE, 0x20},
-    {ENT_PARABOLA, 0x40},       {ENT_HYPERBOLA, 0x80},  {ENT_NURBSCURVE, 0x100}, {ENT_SPLCURVE, 0x200},
-    {ENT_CMPSCURVE, 0x400},     {ENT_PLANE, 0x800},     {ENT_CYLINDER, 0x1000},  {ENT_CONE, 0x2000},
-    {ENT_SPHERE, 0x4000},       {305, 0x8000},          {ENT_REVSURF, 0x10000},  {ENT_TABSURF, 0x20000},
-    {ENT_RULEDSURF, 0x40000},   {ENT_NURBSSURF, 0x80000}, {ENT_SPLSURF, 0x100000},
+    {ENT_PNTCLOUD, 0x1},      {ENT_PNTCURVE, 0x2},
+    {ENT_LINE, 0x4},          {ENT_ELLIPSE, 0x20},
+    {ENT_PARABOLA, 0x40},     {ENT_HYPERBOLA, 0x80},
+    {ENT_NURBSCURVE, 0x100},  {ENT_SPLCURVE, 0x200},
+    {ENT_CMPSCURVE, 0x400},   {ENT_PLANE, 0x800},
+    {ENT_CYLINDER, 0x1000},   {ENT_CONE, 0x2000},
+    {ENT_SPHERE, 0x4000},     {305, 0x8000},
+    {ENT_REVSURF, 0x10000},   {ENT_TABSURF, 0x20000},
+    {ENT_RULEDSURF, 0x40000}, {ENT_NURBSSURF, 0x80000},
+    {ENT_SPLSURF, 0x100000},
 };
 constexpr unsigned kArcBit = 0x8;
 constexpr unsigned kFullCircleBit = 0x10;
@@ -64,7 +69,8 @@ unsigned EntityColourMask(const CGeoEntity* pEntity) {
     return index == kUnknownColourIndex ? kUnknownColourBit : 0;
 }
 
-BOOL CGraphicsView::PickEntities(int x, int y, unsigned nTypeFilter, unsigned nColourFilter, int* pFilteredOut) {
+BOOL CGraphicsView::PickEntities(int x, int y, unsigned nTypeFilter, unsigned nColourFilter,
+                                 int* pFilteredOut) {
     if (pFilteredOut)
         *pFilteredOut = 0;
     m_candidates.RemoveAll();

@@ -17,6 +17,7 @@
 #include "platform/StringTable.h"
 #include "platform/VirtualKeys.h"
 #include "ui/GraphicsView.h"
+#include "ui/PointCloudPlaneDlg.h"
 
 #include <QApplication>
 #include <QImage>
@@ -172,10 +173,17 @@ TEST_F(GraphicsViewInputTest, ScrollStepsFollowTheCodeAndTheBarMode) {
         int rotate, translate, lastAfter;
     };
     const Case cases[] = {
-        {SB_LINEUP, 0, 7, -5, -10, 7},   {SB_TOP, 0, 7, -5, -10, 7},     {SB_LINEDOWN, 0, 7, 5, 10, 7},
-        {SB_BOTTOM, 0, 7, 5, 10, 7},     {SB_PAGEUP, 0, 7, -30, -30, 7}, {SB_PAGEDOWN, 0, 7, 30, 30, 7},
-        {SB_THUMBTRACK, 20, 7, 13, 13, 20}, {SB_THUMBTRACK, -40, 20, -60, -60, -40},
-        {SB_THUMBPOSITION, 30, 7, 0, 0, 0}, {SB_ENDSCROLL, 0, 7, 0, 0, 0}, {99, 5, 7, 0, 0, 0},
+        {SB_LINEUP, 0, 7, -5, -10, 7},
+        {SB_TOP, 0, 7, -5, -10, 7},
+        {SB_LINEDOWN, 0, 7, 5, 10, 7},
+        {SB_BOTTOM, 0, 7, 5, 10, 7},
+        {SB_PAGEUP, 0, 7, -30, -30, 7},
+        {SB_PAGEDOWN, 0, 7, 30, 30, 7},
+        {SB_THUMBTRACK, 20, 7, 13, 13, 20},
+        {SB_THUMBTRACK, -40, 20, -60, -60, -40},
+        {SB_THUMBPOSITION, 30, 7, 0, 0, 0},
+        {SB_ENDSCROLL, 0, 7, 0, 0, 0},
+        {99, 5, 7, 0, 0, 0},
     };
     for (const Case& c : cases) {
         for (int mode : {0, 1}) {
@@ -515,6 +523,33 @@ TEST_F(GraphicsViewInputTest, ReturnInASplineConstructionNeedsFourPoints) {
     EXPECT_NE(m_doc->m_pConstructPoints, nullptr);
 }
 
+TEST_F(GraphicsViewInputTest, ReturnBuildsTheConstructedSplineInThePlaneChosen) {
+    CommandMode = MODE_CONSTRUCT;
+    m_doc->m_nConstructKind = CONSTRUCT_SPLINE;
+    m_doc->m_bPlaneSet = TRUE;
+    m_doc->m_projectionPlane = CTransf();
+    m_doc->m_pConstructPoints = new CPntCloud;
+    for (int i = 0; i < 5; ++i)
+        m_doc->m_pConstructPoints->AddPoint(i * 10, i * i, 0.5 * (i % 2), 1, 0);
+    m_ui->AnswerDialog([](CDialog& d) {
+        EXPECT_EQ(d.GetTemplateId(), CPointCloudPlaneDlg::kTemplateId);
+        d.ClickButton(CPointCloudPlaneDlg::IDC_PROJECTION_PLANE);
+        d.ClickButton(IDOK);
+    });
+    Key(Qt::Key_Return);
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+    EXPECT_EQ(m_doc->m_pConstructPoints, nullptr);
+    ASSERT_EQ(m_doc->m_curves.GetCount(), 1);
+    auto* spline = dynamic_cast<CCurve*>(m_doc->m_curves.GetHead());
+    ASSERT_NE(spline, nullptr);
+    EXPECT_EQ(spline->GetType(), 206);
+    // Built through the points projected into the projection plane z = 0.
+    const CInterval range = spline->GetParamRange();
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_NEAR(spline->PointAt(range.lo + (range.hi - range.lo) * i / 4).Z(), 0.0, 1e-9);
+    EXPECT_EQ(m_ui->UnscriptedCount(), 0);
+}
+
 // ---- right click ----
 
 TEST_F(GraphicsViewInputTest, ARightClickOpensTheViewsMenuForThisView) {
@@ -543,7 +578,7 @@ TEST_F(GraphicsViewInputTest, EachPickStepHasItsCursorAndPrompt) {
         const char* what;
         std::function<void(CTobrinDoc&)> set;
         UINT cursor;
-        UINT prompt; // 0: the prompt is left as it was
+        UINT prompt;                // 0: the prompt is left as it was
         const char* text = nullptr; // a composed prompt
     };
     auto mode = [](int m, std::function<void(CTobrinDoc&)> more = {}) {
@@ -558,64 +593,98 @@ TEST_F(GraphicsViewInputTest, EachPickStepHasItsCursorAndPrompt) {
         {"measure", mode(MODE_MEASURE), 20020, 0},
         {"scan", mode(MODE_SCAN), 0, 0},
         {"edit, nothing chosen", mode(MODE_EDIT, [](CTobrinDoc& d) { d.m_nEditOp = EDIT_NONE; }), 0, 0},
-        {"trim, first", mode(MODE_EDIT, [](CTobrinDoc& d) { d.m_nEditOp = EDIT_TRIM_EXTEND_BOTH; }), 1331, 61456},
-        {"divide, third", mode(MODE_EDIT, [&](CTobrinDoc& d) {
-             d.m_nEditOp = EDIT_DIVIDE;
-             d.m_selection.AddTail(line);
-             d.m_selection.AddTail(line);
-         }), 1331, 61459},
+        {"trim, first", mode(MODE_EDIT, [](CTobrinDoc& d) { d.m_nEditOp = EDIT_TRIM_EXTEND_BOTH; }), 1331,
+         61456},
+        {"divide, third",
+         mode(MODE_EDIT,
+              [&](CTobrinDoc& d) {
+                  d.m_nEditOp = EDIT_DIVIDE;
+                  d.m_selection.AddTail(line);
+                  d.m_selection.AddTail(line);
+              }),
+         1331, 61459},
         {"delete", mode(MODE_EDIT, [](CTobrinDoc& d) { d.m_nEditOp = EDIT_DELETE; }), 1331, 61460},
-        {"midpoint, second", mode(MODE_CONSTRUCT, [&](CTobrinDoc& d) {
-             d.m_nConstructKind = CONSTRUCT_POINT;
-             d.m_nConstructPointKind = CPOINT_MIDPOINT_OF_POINTS;
-             d.m_selection.AddTail(line);
-         }), 1331, 61482},
-        {"point kind none", mode(MODE_CONSTRUCT, [](CTobrinDoc& d) {
-             d.m_nConstructKind = CONSTRUCT_POINT;
-             d.m_nConstructPointKind = CPOINT_NONE;
-         }), 0, 61545},
-        {"line from points, first", mode(MODE_CONSTRUCT, [](CTobrinDoc& d) {
-             d.m_nConstructKind = CONSTRUCT_LINE;
-             d.m_nPointSource = SOURCE_POINT;
-         }), 1331, 0, "Pick a point to create the first point"},
-        {"circle from centres, third", mode(MODE_CONSTRUCT, [&](CTobrinDoc& d) {
-             d.m_nConstructKind = CONSTRUCT_CIRCLE;
-             d.m_nPointSource = SOURCE_CENTER;
-             points->AddPoint(0, 0, 0, 0, 0);
-             points->AddPoint(1, 0, 0, 0, 0);
-         }), 1331, 0, "Pick a circle or an arc to use its center point to create the third point "},
-        {"fillet after a line", mode(MODE_CONSTRUCT, [&](CTobrinDoc& d) {
-             d.m_nConstructKind = CONSTRUCT_FILLET;
-             d.m_selection.AddTail(line);
-         }), 1331, 61498},
-        {"spline, enough points", mode(MODE_CONSTRUCT, [&](CTobrinDoc& d) {
-             d.m_nConstructKind = CONSTRUCT_SPLINE;
-             d.m_nPointSource = SOURCE_POINT;
-             for (int i = 0; i < 4; ++i)
-                 points->AddPoint(i, 0, 0, 0, 0);
-         }), 1331, 61496},
-        {"plane of three points, second", mode(MODE_CONSTRUCT, [&](CTobrinDoc& d) {
-             d.m_nConstructKind = CONSTRUCT_PLANE;
-             d.m_nPlaneFromEntities = PLANE_THREE_POINTS;
-             points->AddPoint(0, 0, 0, 0, 0);
-         }), 1331, 61516},
-        {"transform, collecting", mode(MODE_TRANSFORM, [](CTobrinDoc& d) {
-             d.m_nTransformKind = TRANSFORM_ROTATE;
-             d.m_nTransformPhase = 1;
-         }), 1331, 61522},
-        {"old-new, new base", mode(MODE_TRANSFORM, [&](CTobrinDoc& d) {
-             d.m_nTransformKind = TRANSFORM_OLD_NEW;
-             d.m_nTransformPhase = 2;
-             d.m_selection2.AddTail(line);
-         }), 1331, 61524},
-        {"rotate, axis plane not chosen", mode(MODE_TRANSFORM, [](CTobrinDoc& d) {
-             d.m_nTransformKind = TRANSFORM_ROTATE;
-             d.m_nTransformPhase = 3;
-             d.m_nPlaneFromEntities = PLANE_NONE;
-         }), 0, 61526},
+        {"midpoint, second",
+         mode(MODE_CONSTRUCT,
+              [&](CTobrinDoc& d) {
+                  d.m_nConstructKind = CONSTRUCT_POINT;
+                  d.m_nConstructPointKind = CPOINT_MIDPOINT_OF_POINTS;
+                  d.m_selection.AddTail(line);
+              }),
+         1331, 61482},
+        {"point kind none",
+         mode(MODE_CONSTRUCT,
+              [](CTobrinDoc& d) {
+                  d.m_nConstructKind = CONSTRUCT_POINT;
+                  d.m_nConstructPointKind = CPOINT_NONE;
+              }),
+         0, 61545},
+        {"line from points, first",
+         mode(MODE_CONSTRUCT,
+              [](CTobrinDoc& d) {
+                  d.m_nConstructKind = CONSTRUCT_LINE;
+                  d.m_nPointSource = SOURCE_POINT;
+              }),
+         1331, 0, "Pick a point to create the first point"},
+        {"circle from centres, third",
+         mode(MODE_CONSTRUCT,
+              [&](CTobrinDoc& d) {
+                  d.m_nConstructKind = CONSTRUCT_CIRCLE;
+                  d.m_nPointSource = SOURCE_CENTER;
+                  points->AddPoint(0, 0, 0, 0, 0);
+                  points->AddPoint(1, 0, 0, 0, 0);
+              }),
+         1331, 0, "Pick a circle or an arc to use its center point to create the third point "},
+        {"fillet after a line",
+         mode(MODE_CONSTRUCT,
+              [&](CTobrinDoc& d) {
+                  d.m_nConstructKind = CONSTRUCT_FILLET;
+                  d.m_selection.AddTail(line);
+              }),
+         1331, 61498},
+        {"spline, enough points",
+         mode(MODE_CONSTRUCT,
+              [&](CTobrinDoc& d) {
+                  d.m_nConstructKind = CONSTRUCT_SPLINE;
+                  d.m_nPointSource = SOURCE_POINT;
+                  for (int i = 0; i < 4; ++i)
+                      points->AddPoint(i, 0, 0, 0, 0);
+              }),
+         1331, 61496},
+        {"plane of three points, second",
+         mode(MODE_CONSTRUCT,
+              [&](CTobrinDoc& d) {
+                  d.m_nConstructKind = CONSTRUCT_PLANE;
+                  d.m_nPlaneFromEntities = PLANE_THREE_POINTS;
+                  points->AddPoint(0, 0, 0, 0, 0);
+              }),
+         1331, 61516},
+        {"transform, collecting",
+         mode(MODE_TRANSFORM,
+              [](CTobrinDoc& d) {
+                  d.m_nTransformKind = TRANSFORM_ROTATE;
+                  d.m_nTransformPhase = 1;
+              }),
+         1331, 61522},
+        {"old-new, new base",
+         mode(MODE_TRANSFORM,
+              [&](CTobrinDoc& d) {
+                  d.m_nTransformKind = TRANSFORM_OLD_NEW;
+                  d.m_nTransformPhase = 2;
+                  d.m_selection2.AddTail(line);
+              }),
+         1331, 61524},
+        {"rotate, axis plane not chosen",
+         mode(MODE_TRANSFORM,
+              [](CTobrinDoc& d) {
+                  d.m_nTransformKind = TRANSFORM_ROTATE;
+                  d.m_nTransformPhase = 3;
+                  d.m_nPlaneFromEntities = PLANE_NONE;
+              }),
+         0, 61526},
         {"attributes", mode(MODE_ATTRIBUTES), 1331, 61533},
-        {"dimension of an arc", mode(MODE_DIMENSION, [](CTobrinDoc& d) { d.m_nDimensionKind = DIMENSION_ARC; }),
-         1331, 61563},
+        {"dimension of an arc",
+         mode(MODE_DIMENSION, [](CTobrinDoc& d) { d.m_nDimensionKind = DIMENSION_ARC; }), 1331, 61563},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -627,7 +696,9 @@ TEST_F(GraphicsViewInputTest, EachPickStepHasItsCursorAndPrompt) {
         m_frame->SetStatusText("unchanged");
         Mouse(QEvent::MouseMove, 30, 30, Qt::NoButton, Qt::NoButton);
         EXPECT_EQ(m_view->m_nCursor, c.cursor);
-        const CString expected = c.text ? CString(c.text) : c.prompt ? AfxLoadString(c.prompt) : CString("unchanged");
+        const CString expected = c.text     ? CString(c.text)
+                                 : c.prompt ? AfxLoadString(c.prompt)
+                                            : CString("unchanged");
         EXPECT_EQ(m_frame->GetStatusText(), expected);
         EXPECT_EQ(m_view->cursor().shape(), c.cursor ? Qt::BitmapCursor : Qt::ArrowCursor);
     }

@@ -73,10 +73,10 @@ TEST_F(GraphicsViewPickTest, TypeAndColourBitsFollowTheTypeCodeAndPaletteIndex) 
         return typed.back().get();
     };
     const Case types[] = {
-        {T(150), 0x1},      {&point, 0x2},       {&line, 0x4},        {&arc, 0x8},         {&almost, 0x8},
-        {&circle, 0x10},    {T(203), 0x20},      {T(206), 0x100},     {T(207), 0x200},     {T(208), 0x400},
-        {T(301), 0x800},    {T(304), 0x4000},    {T(305), 0x8000},    {T(308), 0x40000},   {T(311), 0x100000},
-        {T(110), 0},        {T(160), 0},         {T(400), 0},         {T(309), 0},
+        {T(150), 0x1},   {&point, 0x2},    {&line, 0x4},     {&arc, 0x8},       {&almost, 0x8},
+        {&circle, 0x10}, {T(203), 0x20},   {T(206), 0x100},  {T(207), 0x200},   {T(208), 0x400},
+        {T(301), 0x800}, {T(304), 0x4000}, {T(305), 0x8000}, {T(308), 0x40000}, {T(311), 0x100000},
+        {T(110), 0},     {T(160), 0},      {T(400), 0},      {T(309), 0},
     };
     for (const Case& c : types)
         EXPECT_EQ(EntityTypeMask(c.e), c.bit) << c.e->GetType();
@@ -87,8 +87,9 @@ TEST_F(GraphicsViewPickTest, TypeAndColourBitsFollowTheTypeCodeAndPaletteIndex) 
         unsigned bit;
     };
     const ColourCase colours[] = {
-        {PAL_GRAY, false, 0x1}, {PAL_RED, false, 1u << PAL_RED}, {14, false, 0x4000},
-        {PAL_YELLOW, false, 0}, {-1, false, 0x8000},             {PAL_YELLOW, true, 0x10000},
+        {PAL_GRAY, false, 0x1},   {PAL_RED, false, 1u << PAL_RED},
+        {14, false, 0x4000},      {PAL_YELLOW, false, 0},
+        {-1, false, 0x8000},      {PAL_YELLOW, true, 0x10000},
         {PAL_RED, true, 0x10000},
     };
     for (const ColourCase& c : colours) {
