@@ -8,8 +8,9 @@
 // A paint of the whole client draws the picture into the bitmap (overlays, the entities of the three
 // lists, the pick markers) and copies it to the window; any smaller paint only copies the last
 // picture.  Invalidations never erase and Qt folds many of them into one paint.  Zoom, zoom all and
-// the standard and user views change the projection (GraphicsViewZoom.cpp); RETURN is handled in
-// GraphicsViewInput.cpp.
+// the standard and user views change the projection (GraphicsViewZoom.cpp), as do the pivot, User
+// Window and the rotation bars (GraphicsViewNavigate.cpp); picking is in GraphicsViewPick.cpp, the
+// mouse and keys in GraphicsViewInput.cpp, the clicks of the command modes in GraphicsViewClicks.cpp.
 //
 // The scale stays finite and within kMinScale .. kMaxScale whatever asks for it (zooming out without
 // end, a fit of an empty window, a damaged stored view), and the pixel offsets saturate instead of
