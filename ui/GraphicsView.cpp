@@ -3,6 +3,7 @@
 #include "ui/GraphicsView.h"
 
 #include "app/CommandIds.h"
+#include "app/CommandMode.h"
 #include "app/PickMarker.h"
 #include "app/TobrinDoc.h"
 #include "foundation/GeoEntity.h"
@@ -34,6 +35,17 @@ ON_COMMAND(ID_REDRAW, &CGraphicsView::OnRedraw)
 ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrintDirect)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CGraphicsView::OnFilePrintPreview)
+ON_COMMAND(ID_SET_ROTATION_PIVOT, &CGraphicsView::OnSetRotationPivot)
+ON_COMMAND(ID_USER_WINDOW, &CGraphicsView::OnUserWindow)
+ON_COMMAND(ID_SET_TRANSLATION, &CGraphicsView::OnSetTranslation)
+ON_COMMAND(ID_SET_ROTATION, &CGraphicsView::OnSetRotation)
+ON_UPDATE_COMMAND_UI(ID_USER_WINDOW, &CGraphicsView::OnUpdateUserWindow)
+ON_UPDATE_COMMAND_UI(ID_SET_ROTATION, &CGraphicsView::OnUpdateSetRotation)
+ON_UPDATE_COMMAND_UI(ID_SET_TRANSLATION, &CGraphicsView::OnUpdateSetTranslation)
+ON_UPDATE_COMMAND_UI(ID_SET_ROTATION_PIVOT, &CGraphicsView::OnUpdateSetRotationPivot)
+ON_MESSAGE(WM_ROTBAR_BOTTOM, &CGraphicsView::OnRotBarBottom)
+ON_MESSAGE(WM_ROTBAR_RIGHT, &CGraphicsView::OnRotBarRight)
+ON_MESSAGE(WM_ROTBAR_LEFT, &CGraphicsView::OnRotBarLeft)
 END_MESSAGE_MAP()
 
 namespace {
@@ -50,6 +62,8 @@ constexpr int kPrintTriadCentreDivisor = 18, kPrintTriadLengthDivisor = 20;
 constexpr int kScaleBarPixels = 50, kPrintScaleBarDivisor = 16;
 constexpr int kScaleBarMargin = 15, kPrintScaleBarMarginDivisor = 40;
 constexpr int kScaleBarTick = 2, kPrintScaleBarTickDivisor = 150;
+// The pick cursor's resource.
+constexpr UINT kPickCursor = 1331;
 // The selection colour of entities.
 constexpr int kSelectedColourIndex = PAL_YELLOW;
 
@@ -78,6 +92,8 @@ CGraphicsView::CGraphicsView() : m_pMainFrame(GetMainFrame()) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
+    // Every move reaches the view, so that the cursor and prompt follow the pick step.
+    setMouseTracking(true);
 }
 
 CTobrinDoc* CGraphicsView::GetDocument() const {
@@ -106,7 +122,7 @@ void CGraphicsView::OnInitialUpdate() {
 }
 
 void CGraphicsView::ShowPickCursor() {
-    setCursor(Qt::CrossCursor);
+    SetViewCursor(kPickCursor);
 }
 
 void CGraphicsView::ForgetEntity(const CObject* pEntity) {
@@ -145,6 +161,7 @@ void CGraphicsView::paintEvent(QPaintEvent* e) {
     const bool whole = e->rect() == rect() || (!visible.isEmpty() && e->rect().contains(visible));
     CDeviceContext dc(this);
     OnPaint(&dc, whole);
+    DrawRubberBand(&dc);
 }
 
 void CGraphicsView::OnPaint(CDeviceContext* pDC, bool bWhole) {

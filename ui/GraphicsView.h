@@ -8,8 +8,9 @@
 // A paint of the whole client draws the picture into the bitmap (overlays, the entities of the three
 // lists, the pick markers) and copies it to the window; any smaller paint only copies the last
 // picture.  Invalidations never erase and Qt folds many of them into one paint.  Zoom, zoom all and
-// the standard and user views change the projection (GraphicsViewZoom.cpp); RETURN is handled in
-// GraphicsViewInput.cpp.
+// the standard and user views change the projection (GraphicsViewZoom.cpp), as do the pivot, User
+// Window and the rotation bars (GraphicsViewNavigate.cpp); picking is in GraphicsViewPick.cpp, the
+// mouse and keys in GraphicsViewInput.cpp, the clicks of the command modes in GraphicsViewClicks.cpp.
 //
 // The scale stays finite and within kMinScale .. kMaxScale whatever asks for it (zooming out without
 // end, a fit of an empty window, a damaged stored view), and the pixel offsets saturate instead of
@@ -27,6 +28,8 @@ class CBox;
 class CCmdUI;
 class CDeviceContext;
 class CEntity;
+class CGeoEntity;
+class CInvalidPickDlg;
 class CMainFrame;
 class CPrintInfo;
 class CTobrinDoc;
@@ -191,17 +194,130 @@ public:
     // Bit 0: the pivot marker is drawn.
     int m_nShowPivot = 0;
 
+    // ---- Picking (GraphicsViewPick.cpp) ----
+    // Fills m_candidates with the visible entities of the three lists whose hit test takes (x, y) and
+    // that pass both filters; TRUE when one remains.  *pFilteredOut := 1 when entities were hit but
+    // the filters refused them all, else 0.
+    BOOL PickEntities(int x, int y, unsigned nTypeFilter, unsigned nColourFilter, int* pFilteredOut);
+    // One pick into the document's first selection (PickOne) or its second (PickOneForTransform): the
+    // first candidate, or the one the confirmation dialog settles on.  FALSE on a miss (with the
+    // notice when asked) or a cancelled confirmation.
+    BOOL PickOne(int x, int y, unsigned nTypeFilter, unsigned nColourFilter, BOOL bShowNotice);
+    BOOL PickOneForTransform(int x, int y, unsigned nTypeFilter, unsigned nColourFilter, BOOL bShowNotice);
+    // The missed-pick notice goes (when there is one).
+    void DestroyInvalidPickNotice();
+    // The notice of the last miss, owned by the view, and the client point of that miss.
+    CInvalidPickDlg* m_pInvalidPickDlg = nullptr;
+    int m_noticeX = 0;
+    int m_noticeY = 0;
+
+    // ---- Pivot, User Window, the bar modes and the rotation bars (GraphicsViewNavigate.cpp) ----
+    void OnSetRotationPivot();
+    // The pivot from a click: the world-box centre of the entity picked there, else of everything;
+    // the offset follows so that the picture does not move.
+    void PickPivot(int x, int y);
+    void SetPivotToAll();
+    // The world-box centre of the first entity of the first selection (a point cloud, a curve, a
+    // surface); the pivot stays when it has no box.
+    void SetPivotToPoint();
+    void SetPivotToCurve();
+    void SetPivotToSurface();
+    void OnUserWindow();
+    // A completed rubber band of User Window: its box fills the client on its tighter side.
+    void ZoomToBand(int x0, int y0, int x1, int y1);
+    void OnSetTranslation();
+    void OnSetRotation();
+    void OnUpdateUserWindow(CCmdUI* pCmdUI);
+    void OnUpdateSetRotation(CCmdUI* pCmdUI);
+    void OnUpdateSetTranslation(CCmdUI* pCmdUI);
+    void OnUpdateSetRotationPivot(CCmdUI* pCmdUI);
+    // The degrees (rotation mode) or pixels (translation mode) of one rotation-bar message; the
+    // thumb's codes keep the bar's last position in nLastPos.
+    int ScrollStep(UINT nSBCode, int nPos, int& nLastPos) const;
+    LRESULT OnRotBarBottom(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRotBarRight(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRotBarLeft(WPARAM wParam, LPARAM lParam);
+
+    // ---- Mouse and keys (GraphicsViewInput.cpp) ----
+    // The cursor of the sub-mode or pick step, and its prompt in the status bar.  TRUE.
+    BOOL OnSetCursor();
+    // Flags MK_* (platform/VirtualKeys.h), client pixels.
+    void OnLButtonDown(UINT nFlags, int x, int y);
+    void OnLButtonUp(UINT nFlags, int x, int y);
+    void OnLButtonDblClk(UINT nFlags, int x, int y);
+    void OnRButtonDown(UINT nFlags, int x, int y);
+    void OnMouseMove(UINT nFlags, int x, int y);
+    // Virtual keys VK_*; bit 0x4000 of the flags: the key was already down.
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // ESC: cancels one step of the sub-mode or of the command.
+    void OnEscapeKey(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // The rubber band of User Window while it is dragged (client pixels), drawn inverted over the
+    // picture; BandActive while the button is down.
+    bool BandActive() const { return m_bBandActive; }
+    void DrawRubberBand(CDeviceContext* pDC);
+    // The cursor resource the view shows (1330 user window, 1331 pick, 20020 measuring; 0 the arrow).
+    void SetViewCursor(UINT nCursor);
+    UINT m_nCursor = 0;
+    // RETURN in a spline construction: the construction points projected into the plane chosen and
+    // a spline built through them.
+    void FinishConstructedSpline();
+    // The click handlers of the command modes (GraphicsViewClicks.cpp), one pick per click.
+    void OnEditClick(UINT nFlags, int x, int y);
+    void OnConstructClick(UINT nFlags, int x, int y);
+    void OnTransformClick(UINT nFlags, int x, int y);
+    void OnAttributeClick(UINT nFlags, int x, int y);
+    void OnSketchClick(UINT nFlags, int x, int y);
+    void OnIntersectClick(UINT nFlags, int x, int y);
+    void OnDimensionClick(UINT nFlags, int x, int y);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
 
 private:
     // A zoom all asked for before the client had a size, done by the first OnSize.
     bool m_bFitPending = false;
+    // The rubber band: dragged from m_bandStart to m_bandEnd while m_bBandActive.
+    bool m_bBandActive = false;
+    CPoint m_bandStart;
+    CPoint m_bandEnd;
+    // The bar message of one bar (0 bottom, 1 right, 2 left).
+    LRESULT OnRotationBar(int nBar, WPARAM wParam, LPARAM lParam);
+    // The picking of PickOne and PickOneForTransform into one of the selections; the notice is
+    // placed (dx, -50) from the click.
+    BOOL PickInto(int x, int y, unsigned nTypeFilter, unsigned nColourFilter, BOOL bShowNotice, bool bSecond,
+                  int nNoticeDx);
+    void ShowInvalidPickNotice(int x, int y, int dx);
+    void EndBand(bool bCompleted);
+    void SetPivotToBoxOf(CGeoEntity* pEntity);
+    // R := M R.
+    void TurnBy(const CMatrix& m);
 
     DECLARE_MESSAGE_MAP()
 };
 
 // The active view of the main frame's active MDI child when it is a graphics view; else null.
 CGraphicsView* GetActiveGraphicsView();
+
+// ---- Pick filters ----
+// The type filter bit of an entity (one bit per type code, arcs and full circles apart; 0 for a
+// type no filter takes) and its colour filter bit (1 << palette index 0..14, 0x8000 for a colour
+// outside the palette, 0x10000 for a selected entity, 0 for YELLOW).
+unsigned EntityTypeMask(const CGeoEntity* pEntity);
+unsigned EntityColourMask(const CGeoEntity* pEntity);
+// Filters of the click handlers: every type; every colour, or every colour but the selected.
+constexpr unsigned kPickAllTypes = 0xFFFFFFFFu;
+constexpr unsigned kPickAllColours = 0xFFFFFFFFu;
+constexpr unsigned kPickSelectedBit = 0x10000u;
+constexpr unsigned kPickUnselectedColours = ~kPickSelectedBit;
+
+// The last scroll position of the bottom, right and left rotation bar, shared by all views.
+extern int LastBarPosition[3];
