@@ -22,6 +22,7 @@
 #include "ui/MainFrame.h"
 #include "ui/MenuResources.h"
 #include "ui/PointCloudPlaneDlg.h"
+#include "ui/TranslationDlg.h"
 
 #include <QCursor>
 #include <QFile>
@@ -42,6 +43,8 @@ constexpr UINT IDS_TOO_FEW_POINTS = 61468;
 // "Not enough points; at least 4 points" and "Invalid operation".
 constexpr UINT IDS_SPLINE_TOO_FEW_POINTS = 61495;
 constexpr UINT IDS_INVALID_OPERATION = 61448;
+// "Overriding the auto-recognized feature failed!"
+constexpr UINT IDS_OVERRIDE_FAILED = 61461;
 // Views zoomed in further than this keep the finest display tolerance.
 constexpr double kMaxToleranceScale = 100.0;
 
@@ -643,8 +646,12 @@ void CGraphicsView::OnEscapeKey(UINT, UINT, UINT) {
             doc->UnselectLast2();
         break;
     }
+    case MODE_RECOGNIZED:
+        // Another kind for the recognised feature; the override leaves the mode idle.
+        if (!doc->OverrideRecognizedFeature())
+            AfxMessageBox(IDS_OVERRIDE_FAILED);
+        break;
     default:
-        // The recognised mode's override of the feature kind comes with the recognition.
         break;
     }
 }
@@ -693,13 +700,27 @@ void CGraphicsView::OnReturnKey(UINT, UINT, UINT) {
                 doc->RedrawAllViews();
             }
             return;
-        default:
-            // The delta transform asks its vector and moves the entities with the transform engine.
+        default: {
+            // The delta transform: the vector asked, then the selected entities moved by it.
+            CTranslationDlg dlg(this);
+            if (dlg.DoModal() == IDOK)
+                doc->TransformEntities(CTransf::Translation(CVector(dlg.m_dx, dlg.m_dy, dlg.m_dz)));
+            CommandMode = MODE_IDLE;
             return;
         }
+        }
+    case MODE_IDLE:
+    case MODE_RECOGNIZED:
+        // The gathered points become the feature they fit best; while a copy of them is kept the
+        // user may still choose another kind with ESC.
+        if (!doc->m_pMeasureCloud)
+            return;
+        doc->AutoRecognizeFeature();
+        CommandMode = doc->m_pRecognized ? MODE_RECOGNIZED : MODE_IDLE;
+        doc->RedrawAllViews();
+        return;
     default:
-        // Idle and recognised: the automatic recognition of the gathered points comes with its own
-        // code, as do the divide of the edit mode and the end of a sketch.
+        // The divide of the edit mode and the end of a sketch come with their clicks.
         return;
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/VirtualKeys.h"
 #include "ui/GraphicsView.h"
 #include "ui/PointCloudPlaneDlg.h"
+#include "ui/TranslationDlg.h"
 
 #include <QApplication>
 #include <QImage>
@@ -548,6 +549,66 @@ TEST_F(GraphicsViewInputTest, ReturnBuildsTheConstructedSplineInThePlaneChosen) 
     for (int i = 0; i <= 4; ++i)
         EXPECT_NEAR(spline->PointAt(range.lo + (range.hi - range.lo) * i / 4).Z(), 0.0, 1e-9);
     EXPECT_EQ(m_ui->UnscriptedCount(), 0);
+}
+
+TEST_F(GraphicsViewInputTest, ReturnInIdleRecognisesTheGatheredPointsAndEscOverridesThem) {
+    // Nothing gathered: RETURN does nothing and shows nothing.
+    Key(Qt::Key_Return);
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+    EXPECT_TRUE(m_ui->MessageTexts().empty());
+
+    // Five points on a line, gathered as the data port gathers them without a command.
+    auto* cloud = new CPntCloud;
+    for (int i = 0; i < 5; ++i)
+        cloud->AddPoint(2.0 * i, 1.0 + i, 0.0, 1, 0);
+    m_doc->AddEntity(cloud);
+    m_doc->m_pMeasureCloud = cloud;
+    Key(Qt::Key_Return);
+    EXPECT_EQ(CommandMode, MODE_RECOGNIZED);
+    ASSERT_NE(m_doc->m_pRecognized, nullptr);
+    ASSERT_EQ(m_doc->m_curves.GetCount(), 1);
+    EXPECT_EQ(static_cast<CGeoEntity*>(m_doc->m_curves.GetHead())->GetType(), 201);
+
+    // ESC offers the other kinds; cancelling keeps the line and leaves the recognised mode.
+    m_ui->AnswerDialogCancel();
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+    EXPECT_EQ(m_doc->m_curves.GetCount(), 1);
+    EXPECT_EQ(m_ui->UnscriptedCount(), 0);
+}
+
+TEST_F(GraphicsViewInputTest, ReturnInADeltaTransformMovesTheSelectionByTheVectorAsked) {
+    auto* line = new CLine(CPosition(0, 0, 0), CPosition(1, 0, 0));
+    m_doc->AddEntityWithAttributes(line, PAL_RED, 0);
+    CommandMode = MODE_TRANSFORM;
+    m_doc->m_nTransformKind = TRANSFORM_DELTA;
+    m_doc->m_nTransformAction = ACTION_COPY;
+    m_doc->m_nTransformPhase = 1;
+    m_doc->m_selection.AddTail(line);
+    m_ui->AnswerDialog([](CDialog& d) {
+        d.SetDlgItemText(CTranslationDlg::IDC_DX, "5");
+        d.SetDlgItemText(CTranslationDlg::IDC_DY, "-2");
+        d.SetDlgItemText(CTranslationDlg::IDC_DZ, "0.5");
+        d.ClickButton(IDOK);
+    });
+    Key(Qt::Key_Return);
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+    ASSERT_EQ(m_doc->m_curves.GetCount(), 2);
+    auto* copy = dynamic_cast<CCurve*>(m_doc->m_curves.GetTail());
+    ASSERT_NE(copy, nullptr);
+    const CPosition start = copy->PointAt(copy->GetParamRange().lo);
+    EXPECT_NEAR(start.X(), 5.0, 1e-12);
+    EXPECT_NEAR(start.Y(), -2.0, 1e-12);
+    EXPECT_NEAR(start.Z(), 0.5, 1e-12);
+
+    // Cancelled: nothing moves, and the command ends all the same.
+    CommandMode = MODE_TRANSFORM;
+    m_doc->m_selection.RemoveAll();
+    m_doc->m_selection.AddTail(line);
+    m_ui->AnswerDialogCancel();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+    EXPECT_EQ(m_doc->m_curves.GetCount(), 2);
 }
 
 // ---- right click ----
