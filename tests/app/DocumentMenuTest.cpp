@@ -10,6 +10,7 @@
 #include "app/CommandIds.h"
 #include "geometry/PntCurve.h"
 #include "platform/FileDialog.h"
+#include "platform/UiService.h"
 #include "ui/CurrentSettingsDlg.h"
 #include "ui/DefaultSettingsDlg.h"
 #include "ui/GraphicsView.h"
@@ -20,7 +21,9 @@
 #include "ui/UnitSystemDlg.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <filesystem>
@@ -325,6 +328,36 @@ TEST_F(DocumentMenuTest, CopyToClipboardTakesTheAreaBetweenTheRotationBars) {
     EXPECT_FALSE(frame->GetCommandAction(ID_BREAK)->isChecked());
     EXPECT_EQ(State(ID_COPY_TO_CLIPBOARD), std::make_pair(true, false));
     EXPECT_FALSE(State(ID_BREAK).second);
+}
+
+// The program's own clipboard service: offscreen, the clipboard lives inside this process.
+TEST_F(DocumentMenuTest, TheClipboardHoldsThePictureOfTheViews) {
+    if (QGuiApplication::platformName() != "offscreen")
+        GTEST_SKIP() << "the clipboard is the desktop's";
+    CMainFrame* frame = GetMainFrame();
+    frame->showNormal();
+    frame->resize(900, 700);
+    frame->ApplyPattern(3);
+    DeliverPosted();
+    m_doc->AddEntity(new CPntCurve(CPosition(0, 0, 0)));
+    const QRect left = frame->m_wndRotBarLeft.GetWindowRect();
+    const QRect right = frame->m_wndRotBarRight.GetWindowRect();
+    const QPoint origin(left.x() + left.width(), left.y()); // of the area, on screen
+    QGuiApplication::clipboard()->clear();
+    CUiService* recorder = AfxSetUiService(nullptr);
+    m_doc->OnCmdMsg(ID_COPY_TO_CLIPBOARD, CN_COMMAND, nullptr, nullptr);
+    AfxSetUiService(recorder);
+    const QImage image = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(right.x() - origin.x(), right.y() + right.height() - origin.y()));
+    // Each view's own picture sits in the image where the view lies on screen.
+    for (CGraphicsView* view : m_doc->GraphicsViews()) {
+        const QImage own = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = view->mapToGlobal(QPoint(0, 0)) - origin;
+        ASSERT_GT(own.width(), 50);
+        ASSERT_TRUE(QRect(QPoint(0, 0), image.size()).contains(QRect(at, own.size())));
+        EXPECT_EQ(image.copy(QRect(at, own.size())).convertToFormat(QImage::Format_RGB32), own);
+    }
 }
 
 TEST_F(DocumentMenuTest, DisplayTogglesFlipTheirBitAndCheckTheirItem) {
