@@ -260,6 +260,37 @@ public:
     void OnUpdatePointSource(CCmdUI* pCmdUI);
     void OnUpdatePlaneFromEntities(CCmdUI* pCmdUI);
 
+    // The menu commands that start no command mode, and their update rules (TobrinDocMenu.cpp).
+    void OnExportIges();
+    void OnExportDxf();
+    void OnExportStep();
+    // The area of the views, between the main frame's rotation bars, as an image on the clipboard.
+    void OnCopyToClipboard();
+    void OnMaxMeasPoints();
+    void OnQualifyMode();
+    void OnUnit();
+    void OnMousePick();
+    void OnShowHideLayers();
+    void OnCurrentSettings();
+    void OnDefaultSettings();
+    void OnOrientationAxes();
+    void OnPartAxes();
+    void OnViewScale();
+    void OnSelectTip();
+    void OnCalibrateTip();
+    void OnLocateSphere();
+    void OnXyzDisplay();
+    void OnActiveTipInfo();
+    void OnSaveDatum();
+    void OnRecallDatum();
+    void OnEstablishDatum();
+    void OnClearMpError();
+    void OnUpdateXyzDisplay(CCmdUI* pCmdUI);
+    void OnUpdateCopyToClipboard(CCmdUI* pCmdUI);
+    void OnUpdateDisplayFlag(CCmdUI* pCmdUI);
+    // Flips a bit of m_nDisplayFlags and redraws.
+    void ToggleDisplayFlag(int nFlag);
+
     // Members, in the order of the stored and documented layout.
     int m_nFormatNumber = 1000;
     int m_nFormatDate = 19980601;

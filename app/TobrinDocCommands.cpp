@@ -1,5 +1,6 @@
 // The document's command map: the commands that enter a command mode and set its family's kind,
-// Undo and Close, and the update rules of their menu items and bar buttons.  A command of another
+// Undo and Close, and the update rules of their menu items and bar buttons.  The map also routes
+// the menu commands that start no mode, whose handlers are in TobrinDocMenu.cpp.  A command of another
 // family changes CommandMode, and the main frame hears of it on the next idle pass; a command of
 // the same family only changes the kind (the Construct commands start afresh).
 #include "app/CmmControllerDriver.h"
@@ -160,6 +161,29 @@ BEGIN_MESSAGE_MAP(CTobrinDoc, CDocument)
     ON_COMMAND(ID_SKETCH4, &CTobrinDoc::OnSketch4)
     ON_COMMAND(ID_SKETCH5, &CTobrinDoc::OnSketch5)
     ON_COMMAND(ID_INTERSECT, &CTobrinDoc::OnIntersect)
+    ON_COMMAND(ID_EXPORT_IGES, &CTobrinDoc::OnExportIges)
+    ON_COMMAND(ID_EXPORT_DXF, &CTobrinDoc::OnExportDxf)
+    ON_COMMAND(ID_EXPORT_STEP, &CTobrinDoc::OnExportStep)
+    ON_COMMAND(ID_COPY_TO_CLIPBOARD, &CTobrinDoc::OnCopyToClipboard)
+    ON_COMMAND(ID_MAX_MEAS_POINTS, &CTobrinDoc::OnMaxMeasPoints)
+    ON_COMMAND(ID_QUALIFY_MODE, &CTobrinDoc::OnQualifyMode)
+    ON_COMMAND(ID_UNIT, &CTobrinDoc::OnUnit)
+    ON_COMMAND(ID_MOUSE_PICK, &CTobrinDoc::OnMousePick)
+    ON_COMMAND(ID_SHOW_HIDE_LAYERS, &CTobrinDoc::OnShowHideLayers)
+    ON_COMMAND(ID_ORIENTATION_AXES, &CTobrinDoc::OnOrientationAxes)
+    ON_COMMAND(ID_PART_AXES, &CTobrinDoc::OnPartAxes)
+    ON_COMMAND(ID_VIEW_SCALE, &CTobrinDoc::OnViewScale)
+    ON_COMMAND(ID_CURRENT_SETTINGS, &CTobrinDoc::OnCurrentSettings)
+    ON_COMMAND(ID_DEFAULT_SETTINGS, &CTobrinDoc::OnDefaultSettings)
+    ON_COMMAND(ID_SELECT_TIP, &CTobrinDoc::OnSelectTip)
+    ON_COMMAND(ID_CALIBRATE_TIP, &CTobrinDoc::OnCalibrateTip)
+    ON_COMMAND(ID_LOCATE_SPHERE, &CTobrinDoc::OnLocateSphere)
+    ON_COMMAND(ID_XYZ_DISPLAY, &CTobrinDoc::OnXyzDisplay)
+    ON_COMMAND(ID_ACTIVE_TIP_INFO, &CTobrinDoc::OnActiveTipInfo)
+    ON_COMMAND(ID_SAVE_DATUM, &CTobrinDoc::OnSaveDatum)
+    ON_COMMAND(ID_RECALL_DATUM, &CTobrinDoc::OnRecallDatum)
+    ON_COMMAND(ID_ESTABLISH_DATUM, &CTobrinDoc::OnEstablishDatum)
+    ON_COMMAND(ID_CLEAR_MP_ERROR, &CTobrinDoc::OnClearMpError)
 
     ON_UPDATE_COMMAND_UI_RANGE(ID_MEASURE_POINT, ID_MEASURE_ELLIPSE, &CTobrinDoc::OnUpdateMeasure)
     ON_UPDATE_COMMAND_UI(ID_PLANE_OFFSET, &CTobrinDoc::OnUpdateMeasure)
@@ -176,6 +200,14 @@ BEGIN_MESSAGE_MAP(CTobrinDoc, CDocument)
     ON_UPDATE_COMMAND_UI_RANGE(ID_SOURCE_ENDPOINT, ID_SOURCE_INTERSECTION, &CTobrinDoc::OnUpdatePointSource)
     ON_UPDATE_COMMAND_UI(ID_SOURCE_FIT_CLOUD, &CTobrinDoc::OnUpdatePointSource)
     ON_UPDATE_COMMAND_UI_RANGE(ID_PLANE_TWO_LINES, ID_PLANE_ELLIPSE, &CTobrinDoc::OnUpdatePlaneFromEntities)
+    ON_UPDATE_COMMAND_UI(ID_EXPORT_IGES, &CTobrinDoc::OnUpdateSaveLocked)
+    ON_UPDATE_COMMAND_UI(ID_EXPORT_DXF, &CTobrinDoc::OnUpdateSaveLocked)
+    ON_UPDATE_COMMAND_UI(ID_EXPORT_STEP, &CTobrinDoc::OnUpdateSaveLocked)
+    ON_UPDATE_COMMAND_UI(ID_XYZ_DISPLAY, &CTobrinDoc::OnUpdateXyzDisplay)
+    ON_UPDATE_COMMAND_UI(ID_COPY_TO_CLIPBOARD, &CTobrinDoc::OnUpdateCopyToClipboard)
+    ON_UPDATE_COMMAND_UI(ID_ORIENTATION_AXES, &CTobrinDoc::OnUpdateDisplayFlag)
+    ON_UPDATE_COMMAND_UI(ID_PART_AXES, &CTobrinDoc::OnUpdateDisplayFlag)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_SCALE, &CTobrinDoc::OnUpdateDisplayFlag)
 END_MESSAGE_MAP()
 // clang-format on
 

@@ -289,5 +289,7 @@ void CTobrinDoc::OnReadPoints() {
     if (pApp)
         pApp->m_strDataDirectory = FolderOfPath(path);
     ImportPointFile(path, kReaderPointFile, TRUE);
+    for (CGraphicsView* pView : GraphicsViews())
+        pView->AutoScale(FALSE);
     RedrawAllViews();
 }

@@ -118,6 +118,7 @@ int CUiRecorder::RunFileDialog(CFileDialog& dlg) {
     Event e = MakeEvent(FileDialog, dlg.m_ofn.lpstrTitle, dlg.m_strFilter, dlg.m_ofn.Flags);
     e.dwData = dlg.GetWindowContextHelpId();
     e.path = dlg.m_ofn.lpstrInitialDir;
+    e.fileName = dlg.m_strFileName;
     if (m_fileAnswers.empty()) {
         e.bScripted = false;
         e.nAnswer = IDCANCEL;

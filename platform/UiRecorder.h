@@ -33,6 +33,7 @@ public:
         CString path;     // file dialog: the initial folder; the path chosen
         bool bScripted = true;
         bool bLeftOpen = false; // a dialog its script did not end
+        CString fileName;       // file dialog: the initial file name
     };
 
     CUiRecorder();

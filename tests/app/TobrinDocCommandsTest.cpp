@@ -247,6 +247,9 @@ TEST_F(TobrinDocCommandsTest, MenuItemsFollowTheLocksThePlaneAndTheKindsOnIdle) 
         QAction* a = pFrame->GetCommandAction(nID);
         return std::make_pair(a->isEnabled(), a->isChecked());
     };
+    // An id that no map handles, with an action as a menu item would give it.
+    constexpr UINT kNoHandler = 34099;
+    pFrame->GetCommandAction(kNoHandler);
     struct Case {
         const char* what;
         BOOL measureLocked, saveLocked, planeSet;
@@ -272,7 +275,10 @@ TEST_F(TobrinDocCommandsTest, MenuItemsFollowTheLocksThePlaneAndTheKindsOnIdle) 
         {"cloud fit before any source", TRUE, TRUE, TRUE, 8, 7, 6, 1, ID_SOURCE_FIT_CLOUD, true, false},
         {"no cloud fit after a source", TRUE, TRUE, TRUE, 8, 7, 2, 1, ID_SOURCE_FIT_CLOUD, false, false},
         {"undo always", TRUE, TRUE, FALSE, 8, 7, 6, 7, ID_EDIT_UNDO, true, false},
-        {"a command without a handler", FALSE, FALSE, TRUE, 8, 7, 6, 7, ID_EXPORT_IGES, false, false},
+        {"export save locked", FALSE, TRUE, TRUE, 8, 7, 6, 7, ID_EXPORT_IGES, false, false},
+        {"export unlocked", TRUE, FALSE, TRUE, 8, 7, 6, 7, ID_EXPORT_DXF, true, false},
+        {"XYZ display locked", TRUE, FALSE, TRUE, 8, 7, 6, 7, ID_XYZ_DISPLAY, false, false},
+        {"a command without a handler", FALSE, FALSE, TRUE, 8, 7, 6, 7, kNoHandler, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
