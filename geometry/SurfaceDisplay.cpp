@@ -581,7 +581,9 @@ BOOL CSurface::GridBox(CGraphicsDevice* pDevice, CBox& box) {
     if (!HasGrid())
         return 0;
     CBox b;
-    b.x = b.y = b.z = CInterval(kGridBoxStart, -kGridBoxStart);
+    // Written as ends: the interval's constructor would order them.
+    b.x.lo = b.y.lo = b.z.lo = kGridBoxStart;
+    b.x.hi = b.y.hi = b.z.hi = -kGridBoxStart;
     auto widen = [](CInterval& r, double x) {
         r.lo = std::min(r.lo, x);
         r.hi = std::max(r.hi, x);
