@@ -109,7 +109,9 @@ struct SeparatorTable {
 };
 inline const SeparatorTable kSeparatorTable;
 
-inline bool IsSeparator(char c) { return kSeparatorTable.is[static_cast<unsigned char>(c)]; }
+inline bool IsSeparator(char c) {
+    return kSeparatorTable.is[static_cast<unsigned char>(c)];
+}
 
 // Splits at the separators; consecutive separators make no empty tokens.
 template <typename Fn> void ForEachToken(const char* s, Fn fn) {

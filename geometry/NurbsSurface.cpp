@@ -84,6 +84,13 @@ struct NetSums {
 };
 } // namespace
 
+const char* CNurbsSurface::CheckRecord(const NurbsSurfaceData& record) {
+    if (record.udegree < 0 || record.udegree > kMaxNurbsSurfaceDegree || record.ucount <= record.udegree ||
+        record.vdegree < 0 || record.vdegree > kMaxNurbsSurfaceDegree || record.vcount <= record.vdegree)
+        return "a degree or count that cannot be";
+    return invalid_record(record);
+}
+
 void CNurbsSurface::InitDefaults() {
     SetType(ENT_NURBSSURF);
     AssignDefaultName();
@@ -244,8 +251,8 @@ void CNurbsSurface::Serialize(CArchive& ar) {
            << static_cast<DWORD>(r.udegree) << static_cast<DWORD>(r.ucount) << r.u0 << r.u1;
         for (int i = 0; i < r.udegree + r.ucount + 1; ++i)
             ar << r.uknots[i];
-        ar << static_cast<DWORD>(r.vflag) << static_cast<DWORD>(r.vdegree) << static_cast<DWORD>(r.vcount) << r.v0
-           << r.v1;
+        ar << static_cast<DWORD>(r.vflag) << static_cast<DWORD>(r.vdegree) << static_cast<DWORD>(r.vcount)
+           << r.v0 << r.v1;
         for (int i = 0; i < r.vdegree + r.vcount + 1; ++i)
             ar << r.vknots[i];
         for (int j = 0; j < r.vcount; ++j)

@@ -26,6 +26,8 @@ public:
     ~CNurbsSurface() override;
 
     const NurbsSurfaceData* GetData() const { return m_pData; }
+    // Why a filled record cannot be a surface (the checks of a loaded one), or null when it can.
+    static const char* CheckRecord(const NurbsSurfaceData& record);
 
     void Serialize(CArchive& ar) override;
     // The surface's scale and the control points' coordinates; weights and knots stay.
