@@ -3,10 +3,10 @@
 // and the parameter containment test on its own.  Then the display of a sphere: its uniform grid
 // built with 10^3 to 10^6 points, drawing the cached grid and the cached mesh, and the hit test of
 // a click that only the parameter search finds (the pick grid, then Powell).
+#include "foundation/GraphicsDevice.h"
 #include "foundation/PntCloud.h"
 #include "geometry/Arc.h"
 #include "geometry/Plane.h"
-#include "foundation/GraphicsDevice.h"
 #include "geometry/Sphere.h"
 
 #include <benchmark/benchmark.h>
@@ -119,8 +119,11 @@ void BM_SphereDraw(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(v.sphere.Draw(&v.dev));
 }
-BENCHMARK(BM_SphereDraw)->ArgName("mode")->Arg(SURF_DISPLAY_GRID)->Arg(SURF_DISPLAY_MESH)->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(BM_SphereDraw)
+    ->ArgName("mode")
+    ->Arg(SURF_DISPLAY_GRID)
+    ->Arg(SURF_DISPLAY_MESH)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SphereHitTest(benchmark::State& state) {
     ViewedSphere v;

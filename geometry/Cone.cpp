@@ -26,7 +26,8 @@ CCone::CCone(const double& baseRadius, const double& topRadius, const double& he
     AssignDefaultName();
 }
 
-CCone::CCone(const CTransf& placement, const double& baseRadius, const double& topRadius, const double& height)
+CCone::CCone(const CTransf& placement, const double& baseRadius, const double& topRadius,
+             const double& height)
     : m_dTopRadius(topRadius), m_dBaseRadius(baseRadius), m_dHeight(height) {
     SetType(ENT_CONE);
     AssignDefaultName();

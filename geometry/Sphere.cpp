@@ -60,7 +60,8 @@ CSphere::CSphere(const CPosition& centre, const double& radius) : m_dRadius(radi
     SyncTransf();
 }
 
-CSphere::CSphere(const CSphere& other, BOOL copyRefs) : CSurface(other, copyRefs), m_dRadius(other.m_dRadius) {}
+CSphere::CSphere(const CSphere& other, BOOL copyRefs)
+    : CSurface(other, copyRefs), m_dRadius(other.m_dRadius) {}
 
 CSurface* CSphere::Clone(BOOL copyRefs) const {
     return new CSphere(*this, copyRefs);

@@ -199,7 +199,8 @@ void CSurface::BuildGrid() {
     FreeGrid();
     m_bStale = 0;
     const CInterval ur = GetURange(), vr = GetVRange();
-    if (!(ur.lo <= ur.hi) || !(vr.lo <= vr.hi) || !std::isfinite(ur.hi - ur.lo) || !std::isfinite(vr.hi - vr.lo))
+    if (!(ur.lo <= ur.hi) || !(vr.lo <= vr.hi) || !std::isfinite(ur.hi - ur.lo) ||
+        !std::isfinite(vr.hi - vr.lo))
         return;
     if (m_nTessellationMode == TESS_UNIFORM)
         BuildGridUniform();
@@ -694,8 +695,8 @@ BOOL CSurface::PickParam(CGraphicsDevice* pDevice, int x, int y, double* u, doub
     ScreenPixel grid[kPickSteps + 1][kPickSteps + 1];
     for (int i = 0; i <= kPickSteps; ++i)
         for (int j = 0; j <= kPickSteps; ++j)
-            grid[i][j] = ProjectToPixel(pDevice, PointAt(std::min(ur.lo + i * du, ur.hi),
-                                                         std::min(vr.lo + j * dv, vr.hi)));
+            grid[i][j] = ProjectToPixel(
+                pDevice, PointAt(std::min(ur.lo + i * du, ur.hi), std::min(vr.lo + j * dv, vr.hi)));
     // The first cells are kept when more contain the point than there are candidate places.
     int candU[kMaxPickCandidates], candV[kMaxPickCandidates];
     int found = 0;

@@ -152,7 +152,8 @@ void CTabSurface::Serialize(CArchive& ar) {
     CheckLoadedType(ar, ENT_TABSURF);
     ar >> m_nDirectrixId >> m_dU0 >> m_dU1;
     m_endPoint.Serialize(ar);
-    RequireFinite({m_dU0, m_dU1, m_endPoint.X(), m_endPoint.Y(), m_endPoint.Z()}, "a tabulated surface value");
+    RequireFinite({m_dU0, m_dU1, m_endPoint.X(), m_endPoint.Y(), m_endPoint.Z()},
+                  "a tabulated surface value");
     m_pDirectrix = nullptr;
 }
 
@@ -264,7 +265,8 @@ void CRevSurface::ResolveReferences(const CObList& entities) {
 void CRevSurface::Serialize(CArchive& ar) {
     CSurface::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << IdOf(m_pAxis, m_nAxisId) << IdOf(m_pGeneratrix, m_nGeneratrixId) << m_dStartAngle << m_dEndAngle;
+        ar << IdOf(m_pAxis, m_nAxisId) << IdOf(m_pGeneratrix, m_nGeneratrixId) << m_dStartAngle
+           << m_dEndAngle;
         return;
     }
     CheckLoadedType(ar, ENT_REVSURF);
@@ -377,13 +379,14 @@ void CRuledSurface::ResolveReferences(const CObList& entities) {
 void CRuledSurface::Serialize(CArchive& ar) {
     CSurface::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << static_cast<DWORD>(m_bReversed) << m_nReserved1 << m_nReserved2 << m_dA1 << m_dB1 << m_dA2 << m_dB2
-           << IdOf(m_pCurve1, m_nCurve1Id) << IdOf(m_pCurve2, m_nCurve2Id);
+        ar << static_cast<DWORD>(m_bReversed) << m_nReserved1 << m_nReserved2 << m_dA1 << m_dB1 << m_dA2
+           << m_dB2 << IdOf(m_pCurve1, m_nCurve1Id) << IdOf(m_pCurve2, m_nCurve2Id);
         return;
     }
     CheckLoadedType(ar, ENT_RULEDSURF);
     DWORD reversed;
-    ar >> reversed >> m_nReserved1 >> m_nReserved2 >> m_dA1 >> m_dB1 >> m_dA2 >> m_dB2 >> m_nCurve1Id >> m_nCurve2Id;
+    ar >> reversed >> m_nReserved1 >> m_nReserved2 >> m_dA1 >> m_dB1 >> m_dA2 >> m_dB2 >> m_nCurve1Id >>
+        m_nCurve2Id;
     RequireFinite({m_dA1, m_dB1, m_dA2, m_dB2}, "a ruled surface range");
     m_bReversed = static_cast<BOOL>(reversed);
     m_pCurve1 = m_pCurve2 = nullptr;

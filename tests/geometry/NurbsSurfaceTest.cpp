@@ -49,7 +49,8 @@ template <class F> NurbsSurfaceData* Record(int pu, int nu, int pv, int nv, F f,
 }
 
 NurbsSurfaceData* Bilinear(int rational) {
-    return Record(1, 2, 1, 2, [](int i, int j) { return CPosition(i, j, 0); }, rational);
+    return Record(
+        1, 2, 1, 2, [](int i, int j) { return CPosition(i, j, 0); }, rational);
 }
 
 } // namespace
@@ -97,10 +98,13 @@ TEST(NurbsSurfaceEval, BilinearPatchAndTheWeights) {
 TEST(NurbsSurfaceEval, RationalQuarterCylinder) {
     // A quarter circle of radius 2 along u, swept 3 along z in v; a placement moves it.
     const double h = std::sqrt(0.5);
-    NurbsSurfaceData* r = Record(2, 3, 1, 2, [](int i, int j) {
-        const CPosition arc[3] = {{2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
-        return CPosition(arc[i].X(), arc[i].Y(), 3.0 * j);
-    }, 1);
+    NurbsSurfaceData* r = Record(
+        2, 3, 1, 2,
+        [](int i, int j) {
+            const CPosition arc[3] = {{2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+            return CPosition(arc[i].X(), arc[i].Y(), 3.0 * j);
+        },
+        1);
     for (int j = 0; j < 2; ++j)
         r->w[1][j] = h;
     CNurbsSurface s(r, 0);
@@ -118,7 +122,8 @@ TEST(NurbsSurfaceEval, RationalQuarterCylinder) {
 
 TEST(NurbsSurfaceStorage, LayoutRoundTripAndScale) {
     // pu = 3, nu = 5, pv = 2, nv = 4: 9 u knots, 7 v knots, 20 control points, v index outer.
-    NurbsSurfaceData* r = Record(3, 5, 2, 4, [](int i, int j) { return CPosition(i, j, i * j); }, 1);
+    NurbsSurfaceData* r = Record(
+        3, 5, 2, 4, [](int i, int j) { return CPosition(i, j, i * j); }, 1);
     r->prop1 = 7;
     r->prop3 = 9;
     r->vflag = 5;
@@ -151,14 +156,16 @@ TEST(NurbsSurfaceStorage, LayoutRoundTripAndScale) {
     EXPECT_EQ(s.GetData()->z[4][3], 24.0);
     EXPECT_EQ(s.GetData()->w[1][0], 0.5);
     EXPECT_EQ(s.GetData()->uknots[4], 0.5);
-    EXPECT_LT(Distance(s.PointAt(0.3, 0.8), CPosition(2 * back->PointAt(0.3, 0.8).X(),
-                                                      2 * back->PointAt(0.3, 0.8).Y(),
-                                                      2 * back->PointAt(0.3, 0.8).Z())),
+    EXPECT_LT(Distance(s.PointAt(0.3, 0.8),
+                       CPosition(2 * back->PointAt(0.3, 0.8).X(), 2 * back->PointAt(0.3, 0.8).Y(),
+                                 2 * back->PointAt(0.3, 0.8).Z())),
               1e-13);
 }
 
 TEST(NurbsSurfaceStorage, RecordsThatCannotBeSurfaces) {
-    CNurbsSurface s(Record(1, 2, 1, 2, [](int i, int j) { return CPosition(i, j, 0); }, 1), 0);
+    CNurbsSurface s(Record(
+                        1, 2, 1, 2, [](int i, int j) { return CPosition(i, j, 0); }, 1),
+                    0);
     const std::vector<uint8_t> bytes = StoreBytes(s);
     // Offsets in the tail: the words, the u range at 20, u knots at 36, the v words at 68, the v
     // range at 80, v knots at 96, the control points at 128.

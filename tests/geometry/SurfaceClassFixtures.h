@@ -53,7 +53,8 @@ template <class T> std::unique_ptr<T> RoundTrip(T& s) {
 template <class T> void ExpectTruncationsFail(const std::vector<uint8_t>& bytes) {
     for (size_t n = 0; n < bytes.size(); ++n) {
         T cut;
-        EXPECT_THROW(LoadBytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + n)), CArchiveException)
+        EXPECT_THROW(LoadBytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + n)),
+                     CArchiveException)
             << n;
     }
 }

@@ -128,7 +128,8 @@ TEST(SurfaceGrid, SizesBeyondAnyDisplayAreNotAllocated) {
     EXPECT_EQ(s.GetWorldBox(box), 0);
     EXPECT_EQ(screen.LitCount(), 0);
     // A range that is not a number builds no grid either.
-    CTestSurface bad([](double u, double v) { return CPosition(u, v, 0); }, CInterval(0, 1), CInterval(0, kNaN));
+    CTestSurface bad([](double u, double v) { return CPosition(u, v, 0); }, CInterval(0, 1),
+                     CInterval(0, kNaN));
     bad.BuildGrid();
     EXPECT_FALSE(bad.HasGrid());
 }
@@ -140,7 +141,8 @@ TEST(SurfaceDraw, BoundaryGridAndMeshModes) {
         int mode;
         bool middleLine; // the grid line u = 20 of the 2 x 2 grid
     };
-    const Case cases[] = {{SURF_DISPLAY_BOUNDARY, false}, {SURF_DISPLAY_GRID, true}, {SURF_DISPLAY_MESH, true}};
+    const Case cases[] = {
+        {SURF_DISPLAY_BOUNDARY, false}, {SURF_DISPLAY_GRID, true}, {SURF_DISPLAY_MESH, true}};
     for (const Case& k : cases) {
         Screen screen;
         auto p = Square();
@@ -229,7 +231,8 @@ TEST(SurfaceBoxes, EveryModeBoxesTheSquare) {
         EXPECT_EQ(p->GetWorldBox(world), 1) << mode; // no visibility test
     }
     // Without any curve the boundary box is not defined.
-    CTestSurface bare([](double u, double v) { return CPosition(u, v, 0); }, CInterval(0, 1), CInterval(0, 1));
+    CTestSurface bare([](double u, double v) { return CPosition(u, v, 0); }, CInterval(0, 1),
+                      CInterval(0, 1));
     CBox box;
     EXPECT_EQ(bare.GetWorldBox(box), 0);
 }
@@ -274,8 +277,8 @@ TEST(SurfaceNormals, MeshFallsBackToTheBoundaryWhenTheTrimExcludesTheSamples) {
     auto make = [] {
         double side = 40;
         auto p = std::make_unique<CTestPlane>(
-            CTransf::FromParts(CMatrix(CVector(1, 0, 0), CVector(0, 0, 1), CVector(0, -1, 0)), CVector(12, 30, 0),
-                               1.0, 1),
+            CTransf::FromParts(CMatrix(CVector(1, 0, 0), CVector(0, 0, 1), CVector(0, -1, 0)),
+                               CVector(12, 30, 0), 1.0, 1),
             side, side);
         p->BuildNaturalBoundary();
         p->SetDisplayMode(SURF_DISPLAY_MESH);
@@ -307,7 +310,8 @@ TEST(SurfacePick, OutlineBoxAndParameterSearch) {
     // A triangle of world (0, 0), (40, 0), (40, 40): its screen box is the whole square, its
     // outline half of it.
     Screen screen;
-    CTestSurface tri([](double u, double v) { return CPosition(u, v * u, 0); }, CInterval(0, 40), CInterval(0, 1));
+    CTestSurface tri([](double u, double v) { return CPosition(u, v * u, 0); }, CInterval(0, 40),
+                     CInterval(0, 1));
     tri.BuildNaturalBoundary();
     struct Case {
         int x, y;
@@ -328,7 +332,8 @@ TEST(SurfacePick, OutlineBoxAndParameterSearch) {
     EXPECT_NEAR(v, 1.0 / 3.0, 0.01);
 
     // Trimmed: the point must lie on the kept side of the loop on the screen.
-    CTestSurface flat([](double u, double v) { return CPosition(u, v, 0); }, CInterval(0, 60), CInterval(0, 60));
+    CTestSurface flat([](double u, double v) { return CPosition(u, v, 0); }, CInterval(0, 60),
+                      CInterval(0, 60));
     auto loop = ParamLoop(flat, [](double t) {
         return CPosition(30 + 20 * std::cos(2 * kPi * t), 30 + 20 * std::sin(2 * kPi * t), 0);
     });

@@ -83,7 +83,8 @@ TEST(RevSurface, PointsNormalsAndTheAxisPoint) {
     EXPECT_EQ(r.GetVRange().hi, 2 * kPi);
     for (double u : {0.0, 0.4, 1.0})
         for (double v : {0.0, kPi / 2, 2.0, 4.5}) {
-            EXPECT_LT(Distance(r.PointAt(u, v), CPosition(std::cos(v), std::sin(v), u)), 1e-15) << u << " " << v;
+            EXPECT_LT(Distance(r.PointAt(u, v), CPosition(std::cos(v), std::sin(v), u)), 1e-15)
+                << u << " " << v;
             // The generatrix's tangent crossed with the turning direction: radial.
             const CUnitVector n = r.NormalAt(u, v);
             EXPECT_NEAR(std::fabs(CVector::DotProduct(n, CVector(std::cos(v), std::sin(v), 0))), 1.0, 1e-14);
@@ -137,12 +138,11 @@ TEST(SweptStorage, GoldenBytesAndLinkingAfterALoad) {
     s.SetDefinition(&directrix, &axis, 1);
 
     const std::vector<uint8_t> tb = StoreBytes(t), rb = StoreBytes(r), sb = StoreBytes(s);
-    EXPECT_EQ(Hex(tb, tb.size() - 44), HexOf(static_cast<DWORD>(directrix.GetId())) +
-                                           "0000000000000000"
-                                           "000000000000f03f"
-                                           "000000000000e03f"
-                                           "000000000000d03f"
-                                           "0000000000000040");
+    EXPECT_EQ(Hex(tb, tb.size() - 44), HexOf(static_cast<DWORD>(directrix.GetId())) + "0000000000000000"
+                                                                                      "000000000000f03f"
+                                                                                      "000000000000e03f"
+                                                                                      "000000000000d03f"
+                                                                                      "0000000000000040");
     EXPECT_EQ(Hex(rb, rb.size() - 24), HexOf(static_cast<DWORD>(axis.GetId())) +
                                            HexOf(static_cast<DWORD>(generatrix.GetId())) +
                                            "000000000000e03f"
