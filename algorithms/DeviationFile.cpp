@@ -81,6 +81,12 @@ CObList* ReadDeviationFile(const char* path) {
     std::FILE* f = std::fopen(path, "rb");
     if (!f)
         return nullptr;
+    CObList* list = ReadDeviationStream(f, path);
+    std::fclose(f);
+    return list;
+}
+
+CObList* ReadDeviationStream(std::FILE* f, const char* path) {
     auto reader = std::make_unique<LineReader>(f);
     const std::string base = BaseName(path);
     auto* result = new CObList;
@@ -112,6 +118,5 @@ CObList* ReadDeviationFile(const char* path) {
         cloud->SetName(CString(name ? *name : (block == 1 ? base : base + "_" + std::to_string(block - 1))));
         result->AddTail(cloud);
     }
-    std::fclose(f);
     return result;
 }

@@ -560,6 +560,12 @@ CObList* ReadEntityFile(const char* path) {
     std::FILE* f = std::fopen(path, "rb");
     if (!f)
         return nullptr;
+    CObList* list = ReadEntityStream(f);
+    std::fclose(f);
+    return list;
+}
+
+CObList* ReadEntityStream(std::FILE* f) {
     auto* result = new CObList;
     {
         EntityFileCursor cursor(f);
@@ -589,6 +595,5 @@ CObList* ReadEntityFile(const char* path) {
     }
     for (POSITION pos = result->GetHeadPosition(); pos;)
         static_cast<CGeoEntity*>(result->GetNext(pos))->SyncTransf();
-    std::fclose(f);
     return result;
 }

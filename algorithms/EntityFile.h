@@ -40,6 +40,8 @@ private:
 // A new list of the file's entities in file order, owned by the caller; null when the file cannot
 // be opened.
 CObList* ReadEntityFile(const char* path);
+// The same over an open stream.
+CObList* ReadEntityStream(std::FILE* f);
 
 // 1 for a record start: not a single character, a digit first after blanks and tabs, and the text up
 // to the first comma digits only, naming one of the record codes 110, 120, 130, 200 to 207, 209,
