@@ -1,14 +1,11 @@
 // ASCII point files.  A file is a sequence of blocks: header lines (anything that is not a point line),
 // then point lines, possibly divided into rows by blank lines; a block ends at the first line after its
-// points that is neither a point line nor blank, which starts the next block's header.
-//
-// Lines are read as a C text reader reads them, at most 1023 characters each (a longer line is read as
-// several), with the line end kept.  Windows line ends (CR LF) and lone CRs both end a line, so that a
-// blank line is blank whatever system wrote the file; a UTF-8 byte-order mark at the start is skipped.
-// Numbers are parsed in the C locale, whatever the user's locale, and never become infinite or
-// not-a-number: text that does not read as a finite number gives 0.
+// points that is neither a point line nor blank, which starts the next block's header.  Lines and
+// numbers are read as TextLines.h describes.
 
 #include "algorithms/PointFile.h"
+
+#include "algorithms/TextLines.h"
 
 #include "foundation/PntCloud.h"
 #include "platform/ObList.h"
@@ -27,150 +24,7 @@
 
 namespace {
 
-// The longest line a read returns, without its terminator; longer lines are read in pieces.
-constexpr size_t kMaxLine = 1023;
-const char* const kSeparators = " ,\t;[]()\n";
-
-// Buffered line reader with the line semantics described above.
-class LineReader {
-public:
-    explicit LineReader(std::FILE* f) : m_file(f) {}
-
-    // The next line, with its '\n' when it had a line end; false at the end of the file.
-    bool Next(std::string& line) {
-        line.clear();
-        if (m_first) {
-            m_first = false;
-            if (Peek() == 0xEF && PeekAt(1) == 0xBB && PeekAt(2) == 0xBF)
-                m_pos += 3;
-        }
-        while (line.size() < kMaxLine) {
-            // Copy the run up to the next line-end character in one step.
-            if (Fill()) {
-                size_t room = std::min(kMaxLine - line.size(), m_len - m_pos);
-                const char* start = m_buf + m_pos;
-                size_t run = 0;
-                while (run < room && start[run] != '\n' && start[run] != '\r')
-                    ++run;
-                line.append(start, run);
-                m_pos += run;
-                if (line.size() >= kMaxLine)
-                    break;
-            }
-            int c = Get();
-            if (c < 0)
-                return !line.empty();
-            if (c == '\r') {
-                if (Peek() == '\n')
-                    Get();
-                c = '\n';
-            }
-            line.push_back(static_cast<char>(c));
-            if (c == '\n')
-                return true;
-        }
-        return true;
-    }
-
-private:
-    bool Fill() {
-        if (m_pos < m_len)
-            return true;
-        // Keep unread bytes (at most two, from a look-ahead) at the front.
-        m_len = std::fread(m_buf, 1, sizeof m_buf, m_file);
-        m_pos = 0;
-        return m_len > 0;
-    }
-    int Get() {
-        if (!Fill())
-            return -1;
-        return static_cast<unsigned char>(m_buf[m_pos++]);
-    }
-    int Peek() { return PeekAt(0); }
-    int PeekAt(size_t k) {
-        if (m_pos + k >= m_len) {
-            // Slide the remainder to the front and top the buffer up.
-            size_t rest = m_len - m_pos;
-            std::memmove(m_buf, m_buf + m_pos, rest);
-            m_pos = 0;
-            m_len = rest + std::fread(m_buf + rest, 1, sizeof m_buf - rest, m_file);
-            if (k >= m_len)
-                return -1;
-        }
-        return static_cast<unsigned char>(m_buf[m_pos + k]);
-    }
-
-    std::FILE* m_file;
-    char m_buf[1 << 16];
-    size_t m_pos = 0, m_len = 0;
-    bool m_first = true;
-};
-
-bool StartsLikeNumber(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-}
-
-struct SeparatorTable {
-    bool is[256] = {};
-    SeparatorTable() {
-        for (const char* p = kSeparators; *p; ++p)
-            is[static_cast<unsigned char>(*p)] = true;
-    }
-};
-const SeparatorTable kSeparatorTable;
-
-bool IsSeparator(char c) { return kSeparatorTable.is[static_cast<unsigned char>(c)]; }
-
-// Splits at the separators; consecutive separators make no empty tokens.
-template <typename Fn> void ForEachToken(const char* s, Fn fn) {
-    while (*s) {
-        while (*s && IsSeparator(*s))
-            ++s;
-        if (!*s)
-            break;
-        const char* start = s;
-        while (*s && !IsSeparator(*s))
-            ++s;
-        if (!fn(start, static_cast<size_t>(s - start)))
-            return;
-    }
-}
-
-// The decimal number at the start of the text: sign, digits, point, digits, exponent; it ends at the
-// first character that cannot continue it.  0 when there is none or it is not finite.
-double ReadNumber(const char* s, size_t n) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
-    const char* start = s + i;
-    size_t digits = 0;
-    size_t j = i;
-    while (j < n && std::isdigit(static_cast<unsigned char>(s[j])))
-        ++j, ++digits;
-    if (j < n && s[j] == '.') {
-        ++j;
-        while (j < n && std::isdigit(static_cast<unsigned char>(s[j])))
-            ++j, ++digits;
-    }
-    if (digits == 0)
-        return 0.0;
-    if (j < n && (s[j] == 'e' || s[j] == 'E')) {
-        size_t k = j + 1;
-        if (k < n && (s[k] == '+' || s[k] == '-'))
-            ++k;
-        if (k < n && std::isdigit(static_cast<unsigned char>(s[k]))) {
-            while (k < n && std::isdigit(static_cast<unsigned char>(s[k])))
-                ++k;
-            j = k;
-        }
-    }
-    double v = 0.0;
-    auto [ptr, ec] = std::from_chars(start, s + j, v, std::chars_format::general);
-    if (ec != std::errc() || !std::isfinite(v))
-        return 0.0;
-    return negative ? -v : v;
-}
+using namespace text_lines;
 
 struct Point {
     double x, y, z;
@@ -267,17 +121,6 @@ struct Header {
         }
     }
 };
-
-// The file's base name: after the last "\" or "/", cut before the first ".", in lower case.
-std::string BaseName(const char* path) {
-    std::string p = path;
-    size_t slash = p.find_last_of("\\/");
-    std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
-    base = base.substr(0, base.find('.'));
-    for (char& c : base)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return base;
-}
 
 CPntCloud* MakeCloud(const std::vector<Point>& points, const std::vector<int>& rowStarts) {
     const int count = static_cast<int>(points.size());

@@ -6,6 +6,8 @@
 // changes only once a file has been read to its end, so that a foreign file never leaves the
 // document in a state the views cannot draw nor the program in a state another document set.
 // Point files come in here too: ImportPointFile and File/Read Points.
+#include "algorithms/DeviationFile.h"
+#include "algorithms/EntityFile.h"
 #include "algorithms/PointFile.h"
 #include "app/CommandMode.h"
 #include "app/TobrinApp.h"
@@ -242,13 +244,28 @@ int DataUnitIndex = DU_MILLIMETER;
 namespace {
 // The reader types a caller may ask for.
 constexpr int kReaderPointFile = 0;
+constexpr int kReaderDeviationFile = 1;
+constexpr int kReaderEntityFile = 3;
+
+// The entities of the file by the reader of the type; none for another type.
+CObList* ReadByType(const char* path, int type) {
+    switch (type) {
+    case kReaderPointFile:
+        return ReadPointFile(path);
+    case kReaderDeviationFile:
+        return ReadDeviationFile(path);
+    case kReaderEntityFile:
+        return ReadEntityFile(path);
+    default:
+        return nullptr;
+    }
+}
 } // namespace
 
 BOOL CTobrinDoc::ImportPointFile(const char* lpszPathName, int nReaderType, BOOL bAskUnit) {
-    // The deviation (1) and entity (3) readers are not there yet; any other type is none.
-    if (nReaderType != kReaderPointFile || !lpszPathName)
+    if (!lpszPathName)
         return FALSE;
-    CObList* pList = ReadPointFile(lpszPathName);
+    CObList* pList = ReadByType(lpszPathName, nReaderType);
     if (!pList)
         return FALSE;
     // The user names the file's unit; closing the dialog keeps the unit of the last import.

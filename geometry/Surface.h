@@ -216,6 +216,19 @@ protected:
     BOOL AllocateGrid(int nu, int nv);
     // Scales the grid points and the mesh in place.
     void ScaleDisplayData(double factor);
+    // Rebuild the grid, or the mesh, when it is missing or stale.
+    void RefreshGrid();
+    void RefreshMesh();
+    // The grid through every pair of the parameter lists; none when the lists are empty or would
+    // make a grid beyond any display.
+    void FillGrid(const std::vector<double>& us, const std::vector<double>& vs);
+    // One normal arrow of the given world length at (u, v).
+    void DrawNormalArrow(CGraphicsDevice* pDevice, double u, double v, double length);
+    static double NormalArrowLength(CGraphicsDevice* pDevice);
+    // The four u and four v values of the grid normals: the middles of the quarters of each range.
+    void GridNormalParams(double* us, double* vs) const;
+    // The box of the grid points, projected to the screen when a device is given.
+    BOOL GridBox(CGraphicsDevice* pDevice, CBox& box);
 
     int m_nDisplayMode = SURF_DISPLAY_BOUNDARY;
     int m_nTessellationMode = 0;          // TessellationMode: 1 uniform by nu and nv, 0 adaptive

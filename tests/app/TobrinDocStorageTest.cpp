@@ -578,8 +578,8 @@ TEST_F(PointImportTest, WhatGivesNoListLeavesTheDocumentAsItWas) {
     };
     const Case cases[] = {
         {"missing file", ScratchPath("missing.dat"), 0},
-        {"deviation reader", path, 1},
-        {"entity reader", path, 3},
+        {"missing deviation file", ScratchPath("missing.dev"), 1},
+        {"missing entity file", ScratchPath("missing.ent"), 3},
         {"no such reader", path, 2},
         {"negative reader", path, -1},
     };
@@ -594,6 +594,17 @@ TEST_F(PointImportTest, WhatGivesNoListLeavesTheDocumentAsItWas) {
     // A file without point lines gives an empty list: nothing added, yet a file was read.
     EXPECT_TRUE(m_doc->ImportPointFile(PointFile("header only\n").c_str(), 0, FALSE));
     EXPECT_EQ(m_doc->m_entities.GetCount(), 1);
+}
+
+TEST_F(PointImportTest, DeviationAndEntityFilesByTheirReaderTypes) {
+    ASSERT_TRUE(m_doc->ImportPointFile(PointFile("1 2 3 0 0 1 0.05\n2 2 3 0 0 1 -0.02\n", "bore.dev").c_str(), 1,
+                                       FALSE));
+    ASSERT_TRUE(m_doc->ImportPointFile(PointFile("301,Ball,0,1,2,3,4;\n", "ball.ent").c_str(), 3, FALSE));
+    ASSERT_EQ(m_doc->m_entities.GetCount(), 2);
+    EXPECT_STREQ(static_cast<CEntity*>(m_doc->m_entities.GetHead())->GetName().c_str(), "bore");
+    auto* ball = static_cast<CEntity*>(m_doc->m_entities.GetTail());
+    EXPECT_STREQ(ball->GetName().c_str(), "Ball");
+    EXPECT_EQ(ball->GetType(), ENT_SPHERE);
 }
 
 TEST_F(PointImportTest, ReadPointsAsksForTheFileAndKeepsItsFolder) {

@@ -1,0 +1,122 @@
+// Deviation files.  A file is a sequence of blocks: header lines, then deviation lines x y z i j k d
+// (further tokens ignored), with blank lines between them skipped; a block ends at the first line
+// after its deviation lines that is neither a deviation line nor blank.  The first header line that
+// holds "name:" (as written, in any case it was written) names the block by the word after the key.
+#include "algorithms/DeviationFile.h"
+
+#include "algorithms/PointFile.h"
+#include "algorithms/TextLines.h"
+#include "foundation/DevCloud.h"
+#include "platform/ObList.h"
+#include "platform/String.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace text_lines;
+
+namespace {
+
+// The values of a deviation line: x, y, z, i, j, k and the deviation.
+constexpr int kDeviationValues = 7;
+using Deviation = std::array<double, kDeviationValues>;
+
+Deviation ReadDeviation(const char* line) {
+    Deviation d{};
+    int k = 0;
+    ForEachToken(line, [&](const char* t, size_t n) {
+        d[static_cast<size_t>(k++)] = ReadNumber(t, n);
+        return k < kDeviationValues;
+    });
+    return d;
+}
+
+// The word after "name:" in the line, if the line holds the key and a word follows it.
+std::optional<std::string> NameIn(const std::string& line) {
+    const size_t pos = line.find("name:");
+    if (pos == std::string::npos)
+        return std::nullopt;
+    size_t i = pos + std::strlen("name:");
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+        ++i;
+    size_t end = i;
+    while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])))
+        ++end;
+    if (end == i)
+        return std::nullopt;
+    return line.substr(i, end - i);
+}
+
+} // namespace
+
+int IsDeviationLine(const char* line) {
+    // A terminated copy of at most 1024 characters, so that nothing past this line is seen.
+    char copy[kMaxLine + 2];
+    const size_t n = strnlen(line, sizeof copy - 1);
+    std::memcpy(copy, line, n);
+    copy[n] = '\0';
+    if (n == 1)
+        return 0;
+    const char* s = copy;
+    while (*s == ' ' || *s == '\t')
+        ++s;
+    if (!*s || !(std::isdigit(static_cast<unsigned char>(*s)) || std::strchr("(+-.[", *s) != nullptr))
+        return 0;
+    int tokens = 0;
+    bool allNumbers = true;
+    ForEachToken(copy, [&](const char* t, size_t) {
+        ++tokens;
+        allNumbers = allNumbers && StartsLikeNumber(t[0]);
+        return allNumbers;
+    });
+    return (tokens >= kDeviationValues && allNumbers) ? 1 : 0;
+}
+
+CObList* ReadDeviationFile(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return nullptr;
+    CObList* list = ReadDeviationStream(f, path);
+    std::fclose(f);
+    return list;
+}
+
+CObList* ReadDeviationStream(std::FILE* f, const char* path) {
+    auto reader = std::make_unique<LineReader>(f);
+    const std::string base = BaseName(path);
+    auto* result = new CObList;
+    std::string line;
+    bool have = reader->Next(line);
+    int block = 0;
+    while (have) {
+        ++block;
+        std::optional<std::string> name;
+        while (have && !IsDeviationLine(line.c_str())) {
+            if (!name)
+                name = NameIn(line.c_str()); // up to an embedded NUL, as a C reader sees the line
+            have = reader->Next(line);
+        }
+        if (!have)
+            break; // a trailing header without deviations makes no cloud
+        std::vector<Deviation> rows;
+        while (have && IsDeviationLine(line.c_str())) {
+            rows.push_back(ReadDeviation(line.c_str()));
+            have = reader->Next(line);
+            while (have && IsBlankLine(line.c_str()))
+                have = reader->Next(line);
+        }
+        auto* cloud = new CDevCloud(static_cast<int>(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Deviation& d = rows[i];
+            cloud->SetDeviation(static_cast<int>(i), d[0], d[1], d[2], d[3], d[4], d[5], d[6], 1);
+        }
+        cloud->SetName(CString(name ? *name : (block == 1 ? base : base + "_" + std::to_string(block - 1))));
+        result->AddTail(cloud);
+    }
+    return result;
+}
