@@ -26,11 +26,14 @@
 
 class CBox;
 class CCmdUI;
+class CCurve;
 class CDeviceContext;
 class CEntity;
 class CGeoEntity;
 class CInvalidPickDlg;
 class CMainFrame;
+class CPlane;
+class CPntCloud;
 class CPrintInfo;
 class CTobrinDoc;
 
@@ -271,6 +274,29 @@ public:
     void OnIntersectClick(UINT nFlags, int x, int y);
     void OnDimensionClick(UINT nFlags, int x, int y);
 
+    // ---- Construct clicks (GraphicsViewConstructClicks.cpp) ----
+    // OnConstructClick hands each click to the handler of the document's construct kind.
+    void OnConstructPointPick(UINT nFlags, int x, int y);
+    // Lines (kind 1), arcs (2) and circles (3) through the points of the point source, or fitted to
+    // a picked cloud.
+    void OnConstructCurvePick(UINT nFlags, int x, int y);
+    void OnConstructSplinePick(UINT nFlags, int x, int y);
+    void OnProjectionPlanePick(UINT nFlags, int x, int y);
+    // The parameter of the click (x, y) on the curve: a line's distance from its start, an arc's
+    // angle, a spline's own parameter.
+    double ClickParam(CCurve* pCurve, int x, int y);
+    // The position the point source's pick at (x, y) gives; FALSE on a miss, after the first pick of
+    // an intersection and when two curves do not meet (then the source becomes none).
+    BOOL PickSourcePoint(int x, int y, CPosition& p);
+    // Appends p to the construction points and marks it with a cross.
+    BOOL AddConstructionPoint(const CPosition& p);
+    // The feature fitted to a picked cloud (the line dialog, or the plane dialog and a measure kind:
+    // circle, arc, spline); on success it is added and the cloud deleted.
+    void BuildLineFromCloud(CPntCloud* pCloud);
+    void BuildFromCloudInPlane(CPntCloud* pCloud, int nKind);
+    // The plane's placement becomes the document's projection plane.
+    void SetProjectionPlane(const CPlane& plane);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -321,3 +347,9 @@ constexpr unsigned kPickUnselectedColours = ~kPickSelectedBit;
 
 // The last scroll position of the bottom, right and left rotation bar, shared by all views.
 extern int LastBarPosition[3];
+
+// The parameter of the click on the last curve picked for a constructed point (PickedCurveParam) or
+// for a line, arc or circle (PickedCurveParam2), kept from the first pick of an intersection to the
+// second and between constructions.
+extern double PickedCurveParam;
+extern double PickedCurveParam2;

@@ -6,8 +6,6 @@
 
 void CGraphicsView::OnEditClick(UINT, int, int) {}
 
-void CGraphicsView::OnConstructClick(UINT, int, int) {}
-
 void CGraphicsView::OnTransformClick(UINT, int, int) {}
 
 void CGraphicsView::OnAttributeClick(UINT, int, int) {}
