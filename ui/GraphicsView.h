@@ -24,6 +24,7 @@
 #include "platform/Point.h"
 #include "platform/View.h"
 
+class CArc;
 class CBox;
 class CCmdUI;
 class CCurve;
@@ -31,6 +32,7 @@ class CDeviceContext;
 class CEntity;
 class CGeoEntity;
 class CInvalidPickDlg;
+class CLine;
 class CMainFrame;
 class CPlane;
 class CPntCloud;
@@ -297,6 +299,19 @@ public:
     // The plane's placement becomes the document's projection plane.
     void SetProjectionPlane(const CPlane& plane);
 
+    // ---- Edit clicks (GraphicsViewEditClicks.cpp) and fillets (GraphicsViewFillet.cpp) ----
+    // Divide: the first picked curve cut at every crossing with the second (and the third) picked,
+    // each piece added with its colour and layer; the third divide pick and RETURN run it.
+    void DivideEntity();
+    // The fillet construction's click: a line or an arc, then a line (or an arc after a line); the
+    // fillet arc is added and the command ends.
+    void OnFilletPick(UINT nFlags, int x, int y);
+    // The fillet arc (not in the document) between two lines or a line and an arc, of the radius
+    // the fillet-radius dialog gives; the picked entities end at its tangent points.  Null, with a
+    // message, when no fillet is made; the entities are then unchanged.
+    CArc* FilletLines(CLine* pLine1, double t1, CLine* pLine2, double t2);
+    CArc* FilletLineArc(CLine* pLine, double tLine, CArc* pArc, double tArc);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -353,3 +368,13 @@ extern int LastBarPosition[3];
 // second and between constructions.
 extern double PickedCurveParam;
 extern double PickedCurveParam2;
+
+// The click parameters of the edit picks on the first and the second curve (a line's distance from
+// its start, an arc's angle, a spline's parameter) and of the fillet picks (a line's 0..1), kept
+// between commands.
+extern double EditClickParam;
+extern double EditClickParam2;
+extern double FilletParam1;
+extern double FilletParam2;
+// 1 when c lies clockwise of b seen from a, or on the line through them, in (x, y); else 0.
+int IsLeftOfLine(const CPosition& a, const CPosition& b, const CPosition& c);

@@ -129,11 +129,14 @@ void CGraphicsView::OnConstructClick(UINT nFlags, int x, int y) {
     case CONSTRUCT_SPLINE:
         OnConstructSplinePick(nFlags, x, y);
         break;
+    case CONSTRUCT_FILLET:
+        OnFilletPick(nFlags, x, y);
+        break;
     case CONSTRUCT_PLANE:
         OnProjectionPlanePick(nFlags, x, y);
         break;
     default:
-        // The fillet has its own handler; no kind at all takes no click.
+        // No construct kind chosen: the click does nothing.
         break;
     }
 }

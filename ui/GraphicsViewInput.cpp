@@ -719,8 +719,17 @@ void CGraphicsView::OnReturnKey(UINT, UINT, UINT) {
         CommandMode = doc->m_pRecognized ? MODE_RECOGNIZED : MODE_IDLE;
         doc->RedrawAllViews();
         return;
+    case MODE_EDIT:
+        // Divide by the second pick alone; a third pick would have run it already.
+        if (doc->m_nEditOp == EDIT_DIVIDE && doc->m_selection.GetCount() == 2) {
+            DivideEntity();
+            doc->ClearSelection();
+            CommandMode = MODE_IDLE;
+            doc->RedrawAllViews();
+        }
+        return;
     default:
-        // The divide of the edit mode and the end of a sketch come with their clicks.
+        // The end of a sketch comes with its clicks.
         return;
     }
 }
