@@ -3,21 +3,15 @@
 // points of each point source or fitted to a cloud, splines, and the projection plane from each kind
 // of entity; the geometry built, the refusals with their messages, and the construction's crosses
 // shown and cleared when the command ends.
-#include "AppFixture.h"
+#include "ViewClickFixture.h"
 
 #include "algorithms/Frames.h"
 #include "app/PickMarker.h"
-#include "foundation/Palette.h"
 #include "foundation/PntCloud.h"
-#include "geometry/Arc.h"
 #include "geometry/Ellipse.h"
-#include "geometry/Line.h"
 #include "geometry/PntCurve.h"
 #include "ui/CreateLineDlg.h"
-#include "ui/GraphicsView.h"
 #include "ui/PointCloudPlaneDlg.h"
-
-#include <QApplication>
 
 #include <cmath>
 #include <functional>
@@ -26,31 +20,13 @@
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
-constexpr int kX0 = kWidth / 2, kY0 = kHeight / 2;
 constexpr double kPi = 3.14159265358979323846;
 
-struct Click {
+struct WorldClick {
     double x, y;
 };
 
-class ConstructClicksTest : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(Start());
-        DeliverPosted();
-        QApplication::processEvents();
-        m_doc = GetActiveDoc();
-        ASSERT_NE(m_doc, nullptr);
-        m_view = GetActiveGraphicsView();
-        ASSERT_NE(m_view, nullptr);
-        m_view->parentWidget()->resize(kWidth, kHeight);
-        QApplication::processEvents();
-        ASSERT_DOUBLE_EQ(m_view->m_dScale, 1.0);
-        m_doc->m_bConfirmPick = 0;
-    }
-
+class ConstructClicksTest : public ViewClickTest {
 public:
     // A fresh construction of the kind: empty document, selection, points and markers.
     void Begin(int kind) {
@@ -64,22 +40,15 @@ public:
         CommandMode = MODE_CONSTRUCT;
         m_doc->m_nConstructKind = kind;
     }
-    template <class T> T* Add(T* e) {
-        m_doc->AddEntityWithAttributes(e, PAL_RED, 0);
-        return e;
-    }
     CPntCloud* AddCloud(const std::vector<CPosition>& points) {
         auto* cloud = new CPntCloud;
         for (const CPosition& p : points)
             cloud->AddPoint(p.X(), p.Y(), p.Z(), 1, 0);
         return Add(cloud);
     }
-    void ClickAt(const Click& c) {
-        m_view->OnLButtonDown(0, kX0 + static_cast<int>(std::lround(c.x)),
-                              kY0 - static_cast<int>(std::lround(c.y)));
-    }
-    void ClickAll(const std::vector<Click>& clicks) {
-        for (const Click& c : clicks)
+    void ClickAt(const WorldClick& c) { Click(c.x, c.y); }
+    void ClickAll(const std::vector<WorldClick>& clicks) {
+        for (const WorldClick& c : clicks)
             ClickAt(c);
     }
     std::vector<CGeoEntity*> Curves(int type) const {
@@ -93,9 +62,6 @@ public:
         return v;
     }
     std::vector<CString> Messages() const { return m_ui->MessageTexts(); }
-
-    CTobrinDoc* m_doc = nullptr;
-    CGraphicsView* m_view = nullptr;
 };
 
 void ExpectAt(const CPosition& p, const CPosition& q, const char* what) {
@@ -109,7 +75,7 @@ TEST_F(ConstructClicksTest, EachPointKindAddsItsPoint) {
         const char* what;
         int kind;
         std::function<void(ConstructClicksTest&)> scene;
-        std::vector<Click> clicks;
+        std::vector<WorldClick> clicks;
         std::vector<CPosition> made; // the new points
         const char* message;         // nullptr: none
     };
@@ -224,7 +190,7 @@ TEST_F(ConstructClicksTest, LinesArcsAndCirclesThroughThePointsOfEachSource) {
         const char* what;
         int kind, source;
         std::function<void(ConstructClicksTest&)> scene;
-        std::vector<Click> clicks;
+        std::vector<WorldClick> clicks;
         std::vector<CPosition> through; // the points the curve is built through
     };
     auto twoPoints = [](ConstructClicksTest& t) {
@@ -372,7 +338,7 @@ TEST_F(ConstructClicksTest, FeaturesFittedToAPickedCloud) {
         int kind;
         BOOL planeSet;
         std::vector<CPosition> cloud;
-        Click click;
+        WorldClick click;
     };
     const Case cases[] = {
         {"a 3-D line without a projection plane",
@@ -470,7 +436,7 @@ TEST_F(ConstructClicksTest, TheProjectionPlaneFromEachKindOfEntity) {
         const char* what;
         int from;
         std::function<void(ConstructClicksTest&)> scene;
-        std::vector<Click> clicks;
+        std::vector<WorldClick> clicks;
         CVector normal;    // up to its sign
         CPosition onPlane; // a point the plane passes through
     };
@@ -560,7 +526,7 @@ TEST_F(ConstructClicksTest, ProjectionPlaneRefusalsKeepTheOldPlane) {
         const char* what;
         int from;
         std::function<void(ConstructClicksTest&)> scene;
-        std::vector<Click> clicks;
+        std::vector<WorldClick> clicks;
         const char* message; // nullptr: nothing at all happens
     };
     const Case cases[] = {

@@ -3,18 +3,12 @@
 // two), delete, each with the geometry left behind and Undo putting the old entities back; and the
 // refusals: no intersection, a crossing outside the curve, a circle cut only once, the cloud still
 // being measured, a divide that cuts nothing.
-#include "AppFixture.h"
+#include "ViewClickFixture.h"
 
 #include "algorithms/SplineFit.h"
-#include "foundation/Palette.h"
 #include "foundation/PntCloud.h"
-#include "geometry/Arc.h"
-#include "geometry/Line.h"
 #include "geometry/NurbsCurve.h"
 #include "platform/VirtualKeys.h"
-#include "ui/GraphicsView.h"
-
-#include <QApplication>
 
 #include <algorithm>
 #include <array>
@@ -23,59 +17,27 @@
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
-// The client pixel of the world origin (top view, scale 1).
-constexpr int kX0 = kWidth / 2, kY0 = kHeight / 2;
 constexpr double kTol = 1e-6;
 
 // A line by its ends: x0, y0, x1, y1.
 using Seg = std::array<double, 4>;
 
-class EditClicksTest : public AppTest {
+class EditClicksTest : public ViewClickTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(Start());
-        DeliverPosted();
-        QApplication::processEvents();
-        m_doc = GetActiveDoc();
-        ASSERT_NE(m_doc, nullptr);
-        m_view = GetActiveGraphicsView();
-        ASSERT_NE(m_view, nullptr);
-        m_view->parentWidget()->resize(kWidth, kHeight);
-        QApplication::processEvents();
-        ASSERT_DOUBLE_EQ(m_view->m_dScale, 1.0);
-        ASSERT_EQ(m_view->m_offset, (CPoint{kX0, kY0}));
-        m_doc->m_bConfirmPick = 0;
-    }
     CLine* AddLine(const Seg& s, int colour = PAL_RED, int layer = 0) {
-        auto* line = new CLine(CPosition(s[0], s[1], 0), CPosition(s[2], s[3], 0));
-        m_doc->AddEntityWithAttributes(line, colour, layer);
-        return line;
-    }
-    CArc* AddArc(double radius, double start, double sweep, int colour = PAL_RED, int layer = 0) {
-        auto* arc = new CArc(CTransf(), radius, start, sweep);
-        m_doc->AddEntityWithAttributes(arc, colour, layer);
-        return arc;
+        return ViewClickTest::AddLine(s[0], s[1], s[2], s[3], colour, layer);
     }
     void Edit(int op) {
         CommandMode = MODE_EDIT;
         m_doc->m_nEditOp = op;
     }
-    // A left click at the world point (x, y).
-    void Click(double x, double y) {
-        m_view->OnLButtonDown(0, kX0 + static_cast<int>(std::lround(x)),
-                              kY0 - static_cast<int>(std::lround(y)));
-    }
     // The document's lines by their ends, sorted.
     std::vector<Seg> Lines() const {
         std::vector<Seg> v;
-        POSITION pos = m_doc->m_curves.GetHeadPosition();
-        while (pos)
-            if (auto* line = dynamic_cast<CLine*>(m_doc->m_curves.GetNext(pos))) {
-                const CPosition a = line->GetStartPoint(), b = line->GetEndPoint();
-                v.push_back({a.X(), a.Y(), b.X(), b.Y()});
-            }
+        for (const CLine* line : CurvesOf<CLine>()) {
+            const CPosition a = line->GetStartPoint(), b = line->GetEndPoint();
+            v.push_back({a.X(), a.Y(), b.X(), b.Y()});
+        }
         std::sort(v.begin(), v.end());
         return v;
     }
@@ -87,17 +49,7 @@ protected:
             for (int k = 0; k < 4; ++k)
                 EXPECT_NEAR(got[i][k], expected[i][k], kTol) << "line " << i << " value " << k;
     }
-    std::vector<CArc*> Arcs() const {
-        std::vector<CArc*> v;
-        POSITION pos = m_doc->m_curves.GetHeadPosition();
-        while (pos)
-            if (auto* arc = dynamic_cast<CArc*>(m_doc->m_curves.GetNext(pos)))
-                v.push_back(arc);
-        return v;
-    }
-
-    CTobrinDoc* m_doc = nullptr;
-    CGraphicsView* m_view = nullptr;
+    std::vector<CArc*> Arcs() const { return CurvesOf<CArc>(); }
 };
 
 // ---- trim and extend ----

@@ -3,24 +3,15 @@
 // points checked and the picked entities ending there; and the refusals: parallel and skew lines,
 // a line out of the arc's plane, radii that do not fit (asked again, Cancel leaving everything as
 // it was), and the radius offered from the document.
-#include "AppFixture.h"
+#include "ViewClickFixture.h"
 
-#include "foundation/Palette.h"
-#include "geometry/Arc.h"
-#include "geometry/Line.h"
 #include "platform/Dialog.h"
 #include "ui/FilletRadiusDlg.h"
-#include "ui/GraphicsView.h"
 
-#include <QApplication>
-
-#include <cmath>
-#include <vector>
+#include <algorithm>
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
-constexpr int kX0 = kWidth / 2, kY0 = kHeight / 2;
 constexpr double kTol = 1e-6;
 
 // An arc's centre: its placement's origin.
@@ -35,37 +26,15 @@ void ExpectAt(const CPosition& p, double x, double y, const char* what) {
     EXPECT_NEAR(p.Z(), 0.0, kTol) << what;
 }
 
-class FilletTest : public AppTest {
+class FilletTest : public ViewClickTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(Start());
-        DeliverPosted();
-        QApplication::processEvents();
-        m_doc = GetActiveDoc();
-        ASSERT_NE(m_doc, nullptr);
-        m_view = GetActiveGraphicsView();
-        ASSERT_NE(m_view, nullptr);
-        m_view->parentWidget()->resize(kWidth, kHeight);
-        QApplication::processEvents();
-        ASSERT_DOUBLE_EQ(m_view->m_dScale, 1.0);
-        m_doc->m_bConfirmPick = 0;
-    }
     CLine* AddLine(double x0, double y0, double x1, double y1, double z0 = 0, double z1 = 0) {
-        auto* line = new CLine(CPosition(x0, y0, z0), CPosition(x1, y1, z1));
-        m_doc->AddEntityWithAttributes(line, PAL_RED, 0);
-        return line;
-    }
-    CArc* AddArc(double radius, double start, double sweep) {
-        auto* arc = new CArc(CTransf(), radius, start, sweep);
-        m_doc->AddEntityWithAttributes(arc, PAL_RED, 0);
-        return arc;
+        return Add(new CLine(CPosition(x0, y0, z0), CPosition(x1, y1, z1)));
     }
     // A click of Construct/Fillet at the world point (x, y), routed as the view routes it.
     void Click(double x, double y) {
         m_doc->m_nConstructKind = CONSTRUCT_FILLET;
-        m_view->OnConstructClick(0, kX0 + static_cast<int>(std::lround(x)),
-                                 kY0 - static_cast<int>(std::lround(y)));
+        m_view->OnConstructClick(0, PixelX(x), PixelY(y));
     }
     // Answers the radius dialog with a value, noting the value it offered.
     void AnswerRadius(const char* value) {
@@ -78,11 +47,8 @@ protected:
     }
     // The arcs of the document that are not `except`.
     std::vector<CArc*> Arcs(const CArc* except = nullptr) const {
-        std::vector<CArc*> v;
-        POSITION pos = m_doc->m_curves.GetHeadPosition();
-        while (pos)
-            if (auto* arc = dynamic_cast<CArc*>(m_doc->m_curves.GetNext(pos)); arc && arc != except)
-                v.push_back(arc);
+        std::vector<CArc*> v = CurvesOf<CArc>();
+        v.erase(std::remove(v.begin(), v.end(), except), v.end());
         return v;
     }
     void AnswerRadiusCancel() {
@@ -92,8 +58,6 @@ protected:
         });
     }
 
-    CTobrinDoc* m_doc = nullptr;
-    CGraphicsView* m_view = nullptr;
     std::vector<CString> m_offered;
 };
 

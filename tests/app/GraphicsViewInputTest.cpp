@@ -4,19 +4,15 @@
 // the sub-modes and the commands, RETURN's transform steps, the right-click Views menu, and the
 // cursor and prompt of each pick step.  Mouse and keys come as synthesised Qt events where the Qt
 // side matters, else through the handlers.
-#include "AppFixture.h"
+#include "ViewClickFixture.h"
 
 #include "app/CommandIds.h"
-#include "foundation/Palette.h"
 #include "foundation/PntCloud.h"
-#include "geometry/Arc.h"
-#include "geometry/Line.h"
 #include "platform/CmdTarget.h"
 #include "platform/DeviceContext.h"
 #include "platform/Message.h"
 #include "platform/StringTable.h"
 #include "platform/VirtualKeys.h"
-#include "ui/GraphicsView.h"
 #include "ui/PointCloudPlaneDlg.h"
 #include "ui/TranslationDlg.h"
 
@@ -31,8 +27,6 @@
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
-constexpr int kX0 = kWidth / 2, kY0 = kHeight / 2;
 constexpr double kDeg = 0.017453292519943295;
 
 CMatrix Rx(double d) {
@@ -60,23 +54,11 @@ public:
     int m_nCheck = -1;
 };
 
-class GraphicsViewInputTest : public AppTest {
+class GraphicsViewInputTest : public ViewClickTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(Start());
-        DeliverPosted();
-        QApplication::processEvents();
-        m_doc = GetActiveDoc();
-        ASSERT_NE(m_doc, nullptr);
-        m_view = GetActiveGraphicsView();
-        ASSERT_NE(m_view, nullptr);
+        ViewClickTest::SetUp();
         m_frame = GetMainFrame();
-        m_view->parentWidget()->resize(kWidth, kHeight);
-        QApplication::processEvents();
-        ASSERT_EQ(m_view->m_nClientWidth, kWidth);
-        ASSERT_DOUBLE_EQ(m_view->m_dScale, 1.0);
-        m_doc->m_bConfirmPick = 0;
     }
     QImage Picture() {
         m_view->DrawOffscreen();
@@ -101,8 +83,6 @@ protected:
                          m_view->m_pivot.Y() + (m_view->m_offset.y - y) / m_view->m_dScale, 0.0);
     }
 
-    CTobrinDoc* m_doc = nullptr;
-    CGraphicsView* m_view = nullptr;
     CMainFrame* m_frame = nullptr;
 };
 

@@ -2,49 +2,20 @@
 // first candidate in list order that passes both filters; hidden entities never, hidden layers
 // still), the confirmation dialog stepping through two curves, and the missed-pick notice that a
 // mouse move of more than 20 pixels takes away.
-#include "AppFixture.h"
+#include "ViewClickFixture.h"
 
-#include "foundation/Palette.h"
-#include "geometry/Arc.h"
-#include "geometry/Line.h"
 #include "geometry/PntCurve.h"
 #include "platform/Dialog.h"
 #include "platform/VirtualKeys.h"
-#include "ui/GraphicsView.h"
 #include "ui/InvalidPickDlg.h"
 #include "ui/ScrollPickedDlg.h"
-
-#include <QApplication>
 
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
-// The client pixel of the world origin (top view, scale 1, offset at the client centre).
-constexpr int kX0 = kWidth / 2, kY0 = kHeight / 2;
-
-class GraphicsViewPickTest : public AppTest {
+class GraphicsViewPickTest : public ViewClickTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(Start());
-        DeliverPosted();
-        QApplication::processEvents();
-        m_doc = GetActiveDoc();
-        ASSERT_NE(m_doc, nullptr);
-        m_view = GetActiveGraphicsView();
-        ASSERT_NE(m_view, nullptr);
-        m_view->parentWidget()->resize(kWidth, kHeight);
-        QApplication::processEvents();
-        ASSERT_EQ(m_view->m_nClientWidth, kWidth);
-        ASSERT_DOUBLE_EQ(m_view->m_dScale, 1.0);
-        ASSERT_EQ(m_view->m_offset, (CPoint{kX0, kY0}));
-    }
-    template <class T> T* Add(T* e, int colour = PAL_RED, int layer = 0) {
-        m_doc->AddEntityWithAttributes(e, colour, layer);
-        return e;
-    }
     std::vector<CObject*> Selection(const CObList& list) const {
         std::vector<CObject*> v;
         POSITION pos = list.GetHeadPosition();
@@ -52,9 +23,6 @@ protected:
             v.push_back(list.GetNext(pos));
         return v;
     }
-
-    CTobrinDoc* m_doc = nullptr;
-    CGraphicsView* m_view = nullptr;
 };
 
 TEST_F(GraphicsViewPickTest, TypeAndColourBitsFollowTheTypeCodeAndPaletteIndex) {
