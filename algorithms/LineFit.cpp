@@ -8,7 +8,6 @@
 #include "foundation/DevCloud.h"
 #include "foundation/Matrix.h"
 #include "foundation/PntCloud.h"
-#include "foundation/Svd.h"
 #include "foundation/Transf.h"
 #include "foundation/Vector.h"
 #include "geometry/Line.h"
@@ -55,28 +54,20 @@ int fit_line_xyz(int n, const RealVector& x, const RealVector& y, const RealVect
                  double& c, double& d) {
     if (n < 2)
         return kFitTooFewPoints;
-    ScopedRealMatrix s(1, 3, 1, 3), v(1, 3, 1, 3);
-    ScopedRealVector w(1, 3);
-    if (!s || !v || !w)
-        return kFitNoStorage;
-
-    double g[3], maxabs;
-    if (scatter_about_centroid(n, x, y, z, g, maxabs, s.Get()) != kFitDone)
-        return kFitNoConvergence;
-
-    const int status = svd_decompose(s, 3, 3, w, v);
-    if (status != kNumericDone)
+    double g[3], maxabs, w[3], axis[3][3];
+    const int status = principal_axes(n, x, y, z, g, maxabs, w, axis);
+    if (status != kFitDone)
         return status;
-    // The column of the largest singular value; ties go to the later column.
-    int col = 3;
-    if (w[1] > w[2] && w[1] > w[3])
+    // The axis of the largest singular value; ties go to the later one.
+    int col = 2;
+    if (w[0] > w[1] && w[0] > w[2])
+        col = 0;
+    else if (w[0] < w[1] && w[1] > w[2])
         col = 1;
-    else if (w[1] < w[2] && w[2] > w[3])
-        col = 2;
     const double wmax = w[col];
     if (std::sqrt(wmax / n) <= kCoincidentUlps * DBL_EPSILON * maxabs)
         return kFitNoConvergence;
-    const double u[3] = {s[1][col], s[2][col], s[3][col]};
+    const double* u = axis[col];
 
     // The line's point nearest the origin, and the frame with X along it.
     const double gu = g[0] * u[0] + g[1] * u[1] + g[2] * u[2];

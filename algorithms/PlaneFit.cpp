@@ -8,7 +8,6 @@
 #include "foundation/Matrix.h"
 #include "foundation/Minimise.h"
 #include "foundation/PntCloud.h"
-#include "foundation/Svd.h"
 #include "foundation/Transf.h"
 #include "foundation/Vector.h"
 #include "geometry/Plane.h"
@@ -77,37 +76,29 @@ int fit_plane_xyz(int n, const RealVector& x, const RealVector& y, const RealVec
                   double& c, double& d) {
     if (n < 3)
         return kFitTooFewPoints;
-    ScopedRealMatrix s(1, 3, 1, 3), v(1, 3, 1, 3);
-    ScopedRealVector w(1, 3);
-    if (!s || !v || !w)
-        return kFitNoStorage;
-
-    double g[3], maxabs;
-    if (scatter_about_centroid(n, x, y, z, g, maxabs, s.Get()) != kFitDone)
-        return kFitNoConvergence;
-
-    const int status = svd_decompose(s, 3, 3, w, v);
-    if (status != kNumericDone)
+    double g[3], maxabs, w[3], axis[3][3];
+    const int status = principal_axes(n, x, y, z, g, maxabs, w, axis);
+    if (status != kFitDone)
         return status;
-    // The normal is the column of the smallest value, X that of the larger remaining one (the later
-    // column on a tie).
-    int nz = 3, nx = w[2] < w[1] ? 1 : 2;
-    if (w[1] < w[2] && w[1] < w[3]) {
+    // The normal is the axis of the smallest value, X that of the larger remaining one (the later
+    // axis on a tie).
+    int nz = 2, nx = w[1] < w[0] ? 0 : 1;
+    if (w[0] < w[1] && w[0] < w[2]) {
+        nz = 0;
+        nx = w[2] < w[1] ? 1 : 2;
+    } else if (w[1] < w[0] && w[1] < w[2]) {
         nz = 1;
-        nx = w[3] < w[2] ? 2 : 3;
-    } else if (w[2] < w[1] && w[2] < w[3]) {
-        nz = 2;
-        nx = w[3] < w[1] ? 1 : 3;
+        nx = w[2] < w[0] ? 0 : 2;
     }
-    const int ny = 6 - nz - nx;
+    const int ny = 3 - nz - nx;
     // A plane needs scatter in two directions: collinear or coincident points give none in the second.
     const double wmid = std::min(w[nx], w[ny]), wmax = std::max(w[nx], w[ny]);
     if (!(std::sqrt(std::max(wmid, 0.0) / n) > kFlatUlps * DBL_EPSILON * maxabs) ||
         !(wmid > kFlatUlps * DBL_EPSILON * wmax))
         return kFitNoConvergence;
 
-    CVector zn = unit(CVector(s[1][nz], s[2][nz], s[3][nz]));
-    CVector xa(s[1][nx], s[2][nx], s[3][nx]);
+    CVector zn = unit(CVector(axis[nz][0], axis[nz][1], axis[nz][2]));
+    CVector xa(axis[nx][0], axis[nx][1], axis[nx][2]);
     xa = unit(xa + (-CVector::DotProduct(xa, zn)) * zn);
     double fd = zn.X() * g[0] + zn.Y() * g[1] + zn.Z() * g[2];
     if (fd < 0.0) {

@@ -2,6 +2,7 @@
 #include "algorithms/Scatter.h"
 
 #include "algorithms/FitState.h"
+#include "foundation/Svd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,5 +36,25 @@ int scatter_about_centroid(int n, const RealVector& x, const RealVector& y, cons
             s[j + 1][k + 1] = sjk;
             s[k + 1][j + 1] = sjk;
         }
+    return kFitDone;
+}
+
+int principal_axes(int n, const RealVector& x, const RealVector& y, const RealVector& z, double g[3],
+                   double& maxabs, double w[3], double axis[3][3]) {
+    ScopedRealMatrix s(1, 3, 1, 3), v(1, 3, 1, 3);
+    ScopedRealVector sv(1, 3);
+    if (!s || !v || !sv)
+        return kFitNoStorage;
+    if (scatter_about_centroid(n, x, y, z, g, maxabs, s.Get()) != kFitDone)
+        return kFitNoConvergence;
+    // The SVD leaves the left singular vectors in s; the scatter is symmetric, so they are its axes.
+    const int status = svd_decompose(s, 3, 3, sv, v);
+    if (status != kNumericDone)
+        return status;
+    for (int k = 0; k < 3; ++k) {
+        w[k] = sv[k + 1];
+        for (int j = 0; j < 3; ++j)
+            axis[k][j] = s[j + 1][k + 1];
+    }
     return kFitDone;
 }
