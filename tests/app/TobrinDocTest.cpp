@@ -240,18 +240,28 @@ TEST_F(TobrinDocTest, ACompositeTakesItsMemberCompositesAlong) {
 
 TEST_F(TobrinDocTest, ASurfaceThatOthersReferToIsNotDeleted) {
     // Another curve lies on the plane: by the plane's own count, and by a count a stored file got
-    // wrong.
+    // wrong; or a composite lies on it, counted there with each of its members.
     struct Case {
         const char* what;
         bool countKnowsIt;
+        bool composite;
     };
-    const Case cases[] = {{"counted", true}, {"count lies", false}};
+    const Case cases[] = {{"counted", true, false}, {"count lies", false, false}, {"composite", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_ui->Clear();
         CPlane* plane = NewPlane();
         m_doc->AddEntity(plane);
-        auto* onIt = new CLine(CPosition(0, 0, 0), CPosition(1, 1, 0));
+        CCurve* onIt = nullptr;
+        if (c.composite) {
+            auto* a = new CLine(CPosition(0, 0, 0), CPosition(1, 0, 0));
+            auto* b = new CLine(CPosition(1, 0, 0), CPosition(1, 1, 0));
+            m_doc->AddEntity(a);
+            m_doc->AddEntity(b);
+            onIt = NewComposite({a, b});
+        } else {
+            onIt = new CLine(CPosition(0, 0, 0), CPosition(1, 1, 0));
+        }
         onIt->SetSurfaceFlags(CCurve::ON_SURFACE);
         onIt->SetSupportSurface(plane);
         if (!c.countKnowsIt)
@@ -264,12 +274,14 @@ TEST_F(TobrinDocTest, ASurfaceThatOthersReferToIsNotDeleted) {
         EXPECT_EQ(m_ui->Events()[0].text,
                   "Surface " + plane->GetName() + " is cross referenced,\n it can not be deleted!");
         EXPECT_EQ(m_ui->Events()[0].nType & MB_ICONMASK, MB_ICONWARNING);
-        // Once the curve is gone the plane goes too.
+        // Once the curve is gone (a composite with its members) the plane goes too.
         m_doc->DeleteEntity(onIt);
         if (!c.countKnowsIt)
             plane->AddRef();
+        EXPECT_EQ(plane->GetOnSurfaceCount(), 0);
         m_doc->DeleteEntity(plane);
         EXPECT_FALSE(m_doc->Contains(plane));
+        EXPECT_EQ(m_doc->m_entities.GetCount(), 0);
     }
 }
 
