@@ -231,6 +231,8 @@ TEST_F(EntityFileTest, GeneralConics) {
         {{1, 0, 1, 0, 0, 1}, {1, 0, -1, 0}, NONE},            // no real curve
         {{1, 0, -1, 0, 0, 0}, {1, 1, 1, -1}, NONE},           // two crossing lines
         {{1, 0, 0, 0, 0, -1}, {1, 0, 1, 1}, NONE},            // two parallel lines
+        // A hyperbola by its invariants whose conjugate axis overflows: no finite curve.
+        {{1, 0, -1e-320, 0, 0, -1}, {1, 0, 1, 0.5}, NONE},
     };
     for (const Case& c : cases) {
         char text[256];
