@@ -2,13 +2,13 @@
 // per record code and form.  Entities are built through their own constructors; every value read is
 // a finite number (text that is not one reads as 0), and a record whose values are missing, whose
 // form is unknown, or whose values make no sound entity (a count not above its degree, decreasing
-// knots, a cone whose radii are not finite) is dropped while the records after it are still read.
-// Record counts are never allocated ahead: values are collected as they are read, so a count larger
-// than the file can hold simply runs out of values.
+// knots, a cone whose radii are not finite, a conic whose coefficients give no finite curve) is
+// dropped while the records after it are still read.  Record counts are never allocated ahead:
+// values are collected as they are read, so a count larger than the file can hold simply runs out
+// of values.
 //
-// Vectors, transforms, reference frames, parabolas and hyperbolas have no entity classes here yet:
-// their records (110, 120, 130, 204 form 0, 205 form 0, and the general conics that are no
-// ellipse) are dropped like records of an unknown form.
+// Vectors and transforms are plain entities without a placement: they take no trailing matrix and
+// are left out when the placements are synchronised at the end.
 #include "algorithms/EntityFile.h"
 
 #include "algorithms/PointFile.h"
@@ -16,8 +16,10 @@
 #include "foundation/Transf.h"
 #include "geometry/Arc.h"
 #include "geometry/Cone.h"
+#include "geometry/Conic.h"
 #include "geometry/Cylinder.h"
 #include "geometry/Ellipse.h"
+#include "geometry/FrameEntities.h"
 #include "geometry/Line.h"
 #include "geometry/NurbsCurve.h"
 #include "geometry/NurbsData.h"
@@ -152,6 +154,42 @@ CGeoEntity* ReadEllipse(Values& in, int form) {
         const double start = v[5] - v[2];
         return new CEllipse(RotZAt(v[2], CVector(v[0], v[1], 0.0)), v[3], v[4], start, v[6], 0);
     }
+    return nullptr;
+}
+
+// A parabola (204) or hyperbola (205) of form 0: focus (x, y) in the plane z = 0, axis angle theta,
+// then focal length or semi-axes, and start (from the world x axis) and sweep as polar angles.
+CGeoEntity* ReadOpenConic(Values& in, int code) {
+    double v[7];
+    const int n = code == 204 ? 6 : 7;
+    if (!in.Reals(v, n))
+        return nullptr;
+    const CTransf placement = RotZAt(v[2], CVector(v[0], v[1], 0.0));
+    const double start = v[n - 2] - v[2];
+    if (code == 204)
+        return new CParabola(placement, v[3], start, v[5]);
+    return new CHyperbola(placement, v[3], v[4], start, v[6]);
+}
+
+bool FinitePlacement(const CCurve& c) {
+    const CTransf& t = c.GetPlacement();
+    const CVector o = t.GetTranslation();
+    if (!AllFinite({o.X(), o.Y(), o.Z()}))
+        return false;
+    const CMatrix& m = t.GetMatrix();
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k)
+            if (!std::isfinite(m.Element(r, k)))
+                return false;
+    return true;
+}
+
+// The conic constructors work in the conic's own axes; near-degenerate coefficients whose rounding
+// crosses the classification give square roots of negative values or divisions by zero there.
+CCurve* FiniteOrNone(CCurve* c, std::initializer_list<double> fields) {
+    if (AllFinite(fields) && FinitePlacement(*c))
+        return c;
+    delete c;
     return nullptr;
 }
 
@@ -359,8 +397,27 @@ CGeoEntity* ReadNurbsSurface(Values& in) {
     return new CNurbsSurface(rec, 0);
 }
 
-CGeoEntity* ReadRecord(int code, int form, Values& in) {
+// A 3 x 4 matrix row by row: a transform (120) or a reference frame (130).
+CEntity* ReadMatrixEntity(Values& in, int code) {
+    double m[kMatrixValues];
+    if (!in.Reals(m, kMatrixValues))
+        return nullptr;
+    if (code == 120)
+        return new CEntTransf(m);
+    return new CRefFrame(m);
+}
+
+CEntity* ReadRecord(int code, int form, Values& in) {
     switch (code) {
+    case 110: {
+        double v[3];
+        if (!in.Reals(v, 3))
+            return nullptr;
+        return new CEntVector(v[0], v[1], v[2]);
+    }
+    case 120:
+    case 130:
+        return ReadMatrixEntity(in, code);
     case 200:
         return ReadLine(in, form);
     case 201:
@@ -370,6 +427,11 @@ CGeoEntity* ReadRecord(int code, int form, Values& in) {
         if (form == 2)
             break;
         return ReadEllipse(in, form);
+    case 204:
+    case 205:
+        if (form == 0)
+            return ReadOpenConic(in, code);
+        break;
     case 207: {
         double v[3];
         if (form != 0 || !in.Reals(v, 3))
@@ -531,6 +593,16 @@ CCurve* ReadConicRecord(EntityFileCursor& cursor, int* lastStatus) {
                        D / 2.0 * (B / 2.0 * E / 2.0 - C * D / 2.0);
     if (w > 0.0 && det * (A + C) < 0.0)
         return new CEllipse(A, B, C, D, E, F, c[6], c[7], c[8], c[9], c[10]);
+    if (det == 0.0)
+        return nullptr;
+    if (w == 0.0) {
+        auto* p = new CParabola(A, B, C, D, E, F, c[6], c[7], c[8], c[9], c[10]);
+        return FiniteOrNone(p, {p->GetRadius(), p->GetStartAngle(), p->GetSweepAngle()});
+    }
+    if (w < 0.0) {
+        auto* h = new CHyperbola(A, B, C, D, E, F, c[6], c[7], c[8], c[9], c[10]);
+        return FiniteOrNone(h, {h->GetRadius(), h->GetMinorRadius(), h->GetStartAngle(), h->GetSweepAngle()});
+    }
     return nullptr;
 }
 
@@ -577,23 +649,26 @@ CObList* ReadEntityStream(std::FILE* f) {
             Values in{cursor};
             if (code >= 200 && !in.Int(form))
                 continue;
-            CGeoEntity* e = ReadRecord(code, form, in);
+            CEntity* e = ReadRecord(code, form, in);
             if (!e)
                 continue;
             if (!name.empty())
                 e->SetName(CString(name));
             if (code == 200)
                 static_cast<CCurve*>(e)->SetPlanarState(PLANAR_XY);
-            PrepareSurface(e);
+            auto* geo = dynamic_cast<CGeoEntity*>(e);
+            if (geo)
+                PrepareSurface(geo);
             result->AddTail(e);
-            if (in.last == 2 || TakesNoMatrix(code))
+            if (in.last == 2 || TakesNoMatrix(code) || !geo)
                 continue;
             double m[kMatrixValues];
             if (in.Reals(m, kMatrixValues))
-                e->Transform(CTransf(m));
+                geo->Transform(CTransf(m));
         }
     }
     for (POSITION pos = result->GetHeadPosition(); pos;)
-        static_cast<CGeoEntity*>(result->GetNext(pos))->SyncTransf();
+        if (auto* geo = dynamic_cast<CGeoEntity*>(result->GetNext(pos)))
+            geo->SyncTransf();
     return result;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Reader of entity exchange files: a sequence of records, each a code, a comma, an optional name and
-// comma-separated values over as many lines as needed, that become entities of the system (points,
-// lines, arcs and circles, ellipses, NURBS curves and polylines, planes, spheres, cylinders, cones
-// and NURBS surfaces).  A record's last value carries a ";"; without it a 3 x 4 matrix follows that
-// moves the entity.  Lines between records are ignored, and a malformed record is dropped alone.
+// comma-separated values over as many lines as needed, that become entities of the system (vectors,
+// transforms, reference frames, points, lines, arcs and circles, ellipses, parabolas, hyperbolas,
+// NURBS curves and polylines, planes, spheres, cylinders, cones and NURBS surfaces).  A record's
+// last value carries a ";"; without it a 3 x 4 matrix follows that moves the entity (vectors,
+// transforms, frames and NURBS surfaces take none).  Lines between records are ignored, and a
+// malformed record is dropped alone.
 
 #include "algorithms/TextLines.h"
 
@@ -56,6 +58,7 @@ int ReadIntParam(EntityFileCursor& cursor, int* out, int fromStart);
 int ReadRealParam(EntityFileCursor& cursor, double* out, int fromStart);
 
 // The general conic of a record: A, B, C, D, E, F, the z level, the start point and the end point.
-// A new ellipse, or none for a missing value or a conic that is no ellipse.  lastStatus receives the
-// status of the last value read.
+// A new ellipse, parabola or hyperbola by the conic's invariants, or none for a missing value, a
+// degenerate conic or coefficients that give no finite curve.  lastStatus receives the status of
+// the last value read.
 CCurve* ReadConicRecord(EntityFileCursor& cursor, int* lastStatus);

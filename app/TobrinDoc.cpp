@@ -7,8 +7,10 @@
 #include "foundation/EntityTypes.h"
 #include "foundation/PntCloud.h"
 #include "geometry/Arc.h"
+#include "geometry/CompositeCurve.h"
 #include "geometry/Curve.h"
 #include "geometry/Ellipse.h"
+#include "geometry/FrameEntities.h"
 #include "geometry/Line.h"
 #include "geometry/NurbsCurve.h"
 #include "geometry/PntCurve.h"
@@ -131,50 +133,63 @@ BOOL CTobrinDoc::Contains(const CObject* pEntity) const {
     return pEntity && FindLast(m_entities, pEntity) != nullptr;
 }
 
-void CTobrinDoc::AddEntityWithAttributes(CGeoEntity* pEntity, int nColorIndex, int nLayer) {
+void CTobrinDoc::AddEntityWithAttributes(CEntity* pEntity, int nColorIndex, int nLayer) {
     if (!pEntity)
         return;
-    pEntity->SetColorIndex(nColorIndex);
-    pEntity->SetLayer(nLayer);
     m_entities.AddTail(pEntity);
+    SetModifiedFlag();
+    // Vectors and transforms are plain entities, without colour or layer.
+    auto* pGeo = dynamic_cast<CGeoEntity*>(pEntity);
+    if (pGeo) {
+        pGeo->SetColorIndex(nColorIndex);
+        pGeo->SetLayer(nLayer);
+    }
     const int type = pEntity->GetType();
-    const BOOL unlisted = pEntity->IsUnlisted();
     // A type list takes an entity only when its class is the one the type code names, so that the
     // views never treat an entity as a class it is not.
     if (type == ENT_VECTOR) {
-        m_vectors.AddTail(pEntity);
-    } else if (type == ENT_TRANSF) {
-        m_transforms.AddTail(pEntity);
-    } else if (type == ENT_REFFRAME) {
-        m_refFrames.AddTail(pEntity);
+        if (dynamic_cast<CEntVector*>(pEntity))
+            m_vectors.AddTail(pEntity);
+        return;
+    }
+    if (type == ENT_TRANSF) {
+        if (dynamic_cast<CEntTransf*>(pEntity))
+            m_transforms.AddTail(pEntity);
+        return;
+    }
+    if (!pGeo)
+        return;
+    const BOOL unlisted = pGeo->IsUnlisted();
+    if (type == ENT_REFFRAME) {
+        if (dynamic_cast<CRefFrame*>(pGeo))
+            m_refFrames.AddTail(pGeo);
     } else if (type == ENT_PNTCLOUD) {
-        if (auto* pCloud = dynamic_cast<CPntCloud*>(pEntity)) {
+        if (auto* pCloud = dynamic_cast<CPntCloud*>(pGeo)) {
             pCloud->SetDisplayMode(CPntCloud::DISPLAY_CROSS);
             if (!unlisted)
                 m_pointClouds.AddTail(pCloud);
         }
     } else if (IsCurveType(type)) {
         // A member of a composite curve (use count not 0) is drawn through the composite.
-        if (auto* pCurve = dynamic_cast<CCurve*>(pEntity); pCurve && !unlisted && pCurve->GetUseCount() == 0)
+        if (auto* pCurve = dynamic_cast<CCurve*>(pGeo); pCurve && !unlisted && pCurve->GetUseCount() == 0)
             m_curves.AddTail(pCurve);
     } else if (IsSurfaceType(type)) {
-        if (auto* pSurface = dynamic_cast<CSurface*>(pEntity)) {
+        if (auto* pSurface = dynamic_cast<CSurface*>(pGeo)) {
             if (!unlisted)
                 m_surfaces.AddTail(pSurface);
             PrepareSurfaceBoundary(pSurface);
         }
     }
-    SetModifiedFlag();
 }
 
-void CTobrinDoc::AddEntity(CGeoEntity* pEntity) {
+void CTobrinDoc::AddEntity(CEntity* pEntity) {
     AddEntityWithAttributes(pEntity, m_nCurrentColour, m_nCurrentLayer);
 }
 
 void CTobrinDoc::AddEntities(const CObList& list) {
     POSITION pos = list.GetHeadPosition();
     while (pos)
-        AddEntity(static_cast<CGeoEntity*>(list.GetNext(pos)));
+        AddEntity(dynamic_cast<CEntity*>(list.GetNext(pos)));
 }
 
 CObList* CTobrinDoc::TypeListOf(int type) {
@@ -193,7 +208,7 @@ CObList* CTobrinDoc::TypeListOf(int type) {
     return nullptr;
 }
 
-void CTobrinDoc::ForgetEntity(const CGeoEntity* pEntity) {
+void CTobrinDoc::ForgetEntity(const CEntity* pEntity) {
     // The type lists take an entity by its type code only.
     if (CObList* pTypeList = TypeListOf(pEntity->GetType()))
         RemoveOnce(*pTypeList, pEntity);
@@ -213,12 +228,12 @@ void CTobrinDoc::ForgetEntity(const CGeoEntity* pEntity) {
             pView->ForgetEntity(pEntity);
 }
 
-void CTobrinDoc::RemoveFromMaster(const CGeoEntity* pEntity) {
+void CTobrinDoc::RemoveFromMaster(const CEntity* pEntity) {
     if (POSITION pos = FindLast(m_entities, pEntity))
         m_entities.RemoveAt(pos);
 }
 
-void CTobrinDoc::DeleteEntity(CGeoEntity* pEntity) {
+void CTobrinDoc::DeleteEntity(CEntity* pEntity) {
     // Only an entity of this document is deleted; a pointer to one already gone is never touched.
     if (!Contains(pEntity))
         return;
@@ -226,15 +241,19 @@ void CTobrinDoc::DeleteEntity(CGeoEntity* pEntity) {
         DeleteSurface(pSurface);
         return;
     }
-    // Composite curves take their own branch (DeleteCompositeCurve) once their class exists.
     // A curve that a composite or a surface still uses stays: deleting it would leave them a
     // dangling member.
-    if (auto* pCurve = dynamic_cast<CCurve*>(pEntity); pCurve && pCurve->GetUseCount() > 0)
+    auto* pCurve = dynamic_cast<CCurve*>(pEntity);
+    if (pCurve && pCurve->GetUseCount() > 0)
         return;
+    if (auto* pComposite = dynamic_cast<CCompositeCurve*>(pEntity)) {
+        DeleteCompositeCurve(pComposite);
+        return;
+    }
     RemoveEntity(pEntity);
 }
 
-void CTobrinDoc::RemoveEntity(CGeoEntity* pEntity) {
+void CTobrinDoc::RemoveEntity(CEntity* pEntity) {
     if (!Contains(pEntity))
         return;
     const int type = pEntity->GetType();
@@ -242,45 +261,76 @@ void CTobrinDoc::RemoveEntity(CGeoEntity* pEntity) {
                          type == ENT_PNTCLOUD || (type >= ENT_PNTCURVE && type <= ENT_SPLCURVE);
     if (!handled)
         return; // the document keeps the other types in its master list only
-    if (type >= ENT_PNTCURVE)
-        if (auto* pCurve = dynamic_cast<CCurve*>(pEntity))
-            if (CSurface* pSupport = pCurve->GetSupportSurface())
-                pSupport->Release();
+    ReleaseSupportSurface(pEntity);
     ForgetEntity(pEntity);
     RemoveFromMaster(pEntity);
     delete pEntity;
     SetModifiedFlag();
 }
 
-void CTobrinDoc::DeleteMemberCurve(CCurve* pCurve) {
+void CTobrinDoc::ReleaseSupportSurface(CEntity* pEntity) {
+    if (auto* pCurve = dynamic_cast<CCurve*>(pEntity))
+        if (CSurface* pSupport = pCurve->GetSupportSurface())
+            pSupport->Release();
+}
+
+void CTobrinDoc::DeleteMemberCurve(CCurve* pCurve, std::vector<CCompositeCurve*>& composites) {
     if (!Contains(pCurve))
         return;
     if (pCurve->GetUseCount() > 1) {
         pCurve->Release();
         return;
     }
-    RemoveEntity(pCurve);
+    if (auto* pComposite = dynamic_cast<CCompositeCurve*>(pCurve))
+        composites.push_back(pComposite);
+    else
+        RemoveEntity(pCurve);
 }
 
-void CTobrinDoc::DeleteCompositeCurve(CCurve* pComposite, const std::vector<CCurve*>& members) {
-    if (!Contains(pComposite))
-        return;
-    RemoveFromMaster(pComposite);
-    for (CCurve* pMember : members)
-        DeleteMemberCurve(pMember);
-    ForgetEntity(pComposite);
-    delete pComposite;
+void CTobrinDoc::DeleteCompositeCurve(CCompositeCurve* pComposite) {
+    // Composites that belonged to a composite being deleted follow it; the work list keeps a deep
+    // chain of them from a stored file off the stack.
+    std::vector<CCompositeCurve*> pending{pComposite};
+    while (!pending.empty()) {
+        CCompositeCurve* pCurrent = pending.back();
+        pending.pop_back();
+        if (!Contains(pCurrent))
+            continue;
+        RemoveFromMaster(pCurrent);
+        std::vector<CCurve*> members;
+        const CObList& list = pCurrent->GetCurveList();
+        for (POSITION pos = list.GetHeadPosition(); pos;)
+            if (auto* pMember = dynamic_cast<CCurve*>(list.GetNext(pos)))
+                members.push_back(pMember);
+        for (CCurve* pMember : members)
+            DeleteMemberCurve(pMember, pending);
+        // A composite on a surface is counted there like any curve on it.
+        ReleaseSupportSurface(pCurrent);
+        ForgetEntity(pCurrent);
+        delete pCurrent;
+    }
     SetModifiedFlag();
 }
 
 BOOL CTobrinDoc::HasForeignCurveOn(const CSurface* pSurface) const {
     // The surface's own count says so already, unless a stored file lied about it: a curve left on
-    // a deleted surface would evaluate through a dangling link.
+    // a deleted surface would evaluate through a dangling link.  The surface's own curves are its
+    // trim curves and the members of its composite trim loops.
+    std::unordered_set<const CObject*> own;
     const CObList& trims = pSurface->GetTrimCurves();
+    for (POSITION pos = trims.GetHeadPosition(); pos;) {
+        const CObject* pTrim = trims.GetNext(pos);
+        own.insert(pTrim);
+        if (auto* pComposite = dynamic_cast<const CCompositeCurve*>(pTrim)) {
+            const CObList& members = pComposite->GetCurveList();
+            for (POSITION m = members.GetHeadPosition(); m;)
+                own.insert(members.GetNext(m));
+        }
+    }
     POSITION pos = m_entities.GetHeadPosition();
     while (pos) {
         auto* pCurve = dynamic_cast<CCurve*>(m_entities.GetNext(pos));
-        if (pCurve && pCurve->GetSupportSurface() == pSurface && !trims.Find(pCurve))
+        if (pCurve && pCurve->GetSupportSurface() == pSurface && !own.count(pCurve))
             return TRUE;
     }
     return FALSE;
@@ -296,9 +346,13 @@ void CTobrinDoc::DeleteSurface(CSurface* pSurface) {
         return;
     }
     RemoveFromMaster(pSurface);
-    // A curve listed twice, or shared with another entity, is deleted once at most.
+    // A curve listed twice, or shared with another entity, is deleted once at most; composites
+    // take their members with them.
+    std::vector<CCompositeCurve*> composites;
     for (CCurve* pCurve : SurfaceCurvesToDelete(pSurface))
-        DeleteMemberCurve(pCurve);
+        DeleteMemberCurve(pCurve, composites);
+    for (CCompositeCurve* pComposite : composites)
+        DeleteCompositeCurve(pComposite);
     ForgetEntity(pSurface);
     delete pSurface;
     SetModifiedFlag();
@@ -481,22 +535,33 @@ void CTobrinDoc::RebuildTypeLists() {
         NextEntityId = maxId + 10;
     pos = m_entities.GetHeadPosition();
     while (pos) {
-        auto* pEntity = dynamic_cast<CGeoEntity*>(m_entities.GetNext(pos));
+        auto* pObject = m_entities.GetNext(pos);
+        auto* pEntity = dynamic_cast<CEntity*>(pObject);
         if (!pEntity)
             continue;
         const int type = pEntity->GetType();
-        const BOOL unlisted = pEntity->IsUnlisted();
         if (type == ENT_VECTOR) {
-            m_vectors.AddTail(pEntity);
-        } else if (type == ENT_TRANSF) {
-            m_transforms.AddTail(pEntity);
-        } else if (type == ENT_REFFRAME) {
-            m_refFrames.AddTail(pEntity);
+            if (dynamic_cast<CEntVector*>(pEntity))
+                m_vectors.AddTail(pEntity);
+            continue;
+        }
+        if (type == ENT_TRANSF) {
+            if (dynamic_cast<CEntTransf*>(pEntity))
+                m_transforms.AddTail(pEntity);
+            continue;
+        }
+        auto* pGeo = dynamic_cast<CGeoEntity*>(pEntity);
+        if (!pGeo)
+            continue;
+        const BOOL unlisted = pGeo->IsUnlisted();
+        if (type == ENT_REFFRAME) {
+            if (dynamic_cast<CRefFrame*>(pGeo))
+                m_refFrames.AddTail(pGeo);
         } else if (type == ENT_PNTCLOUD) {
-            if (dynamic_cast<CPntCloud*>(pEntity) && !unlisted)
-                m_pointClouds.AddTail(pEntity);
+            if (dynamic_cast<CPntCloud*>(pGeo) && !unlisted)
+                m_pointClouds.AddTail(pGeo);
         } else if (IsCurveType(type)) {
-            auto* pCurve = dynamic_cast<CCurve*>(pEntity);
+            auto* pCurve = dynamic_cast<CCurve*>(pGeo);
             if (!pCurve)
                 continue;
             if (type == ENT_CMPSCURVE || pCurve->IsOnSurface())
@@ -504,7 +569,7 @@ void CTobrinDoc::RebuildTypeLists() {
             if (!unlisted && pCurve->GetUseCount() == 0)
                 m_curves.AddTail(pCurve);
         } else if (IsSurfaceType(type) && type != 305 && type != 309) {
-            auto* pSurface = dynamic_cast<CSurface*>(pEntity);
+            auto* pSurface = dynamic_cast<CSurface*>(pGeo);
             if (!pSurface)
                 continue;
             ResolveSurfaceReferences(pSurface, m_entities);

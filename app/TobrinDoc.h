@@ -24,6 +24,7 @@
 #include <vector>
 
 class CCmdUI;
+class CCompositeCurve;
 class CCurve;
 class CDevCloud;
 class CEntity;
@@ -98,18 +99,20 @@ public:
     // DeleteContents, then the members go.
     ~CTobrinDoc() override;
 
-    // Entity lists.  Adding gives the entity the palette colour and the layer, appends it to the
-    // master list and to its type list, and marks the document modified.
-    void AddEntityWithAttributes(CGeoEntity* pEntity, int nColorIndex, int nLayer);
-    void AddEntity(CGeoEntity* pEntity);
+    // Entity lists.  Adding gives the entity the palette colour and the layer (vectors and
+    // transforms have neither), appends it to the master list and to its type list, and marks the
+    // document modified.
+    void AddEntityWithAttributes(CEntity* pEntity, int nColorIndex, int nLayer);
+    void AddEntity(CEntity* pEntity);
     void AddEntities(const CObList& list);
     // Removes and deletes an entity: composites and surfaces by their own branch, the rest by
-    // RemoveEntity.  Types the document keeps only in its master list stay (nothing happens).
-    void DeleteEntity(CGeoEntity* pEntity);
-    void RemoveEntity(CGeoEntity* pEntity);
-    // A composite and the member curves that belong to it alone; members shared with another
-    // composite only lose one use.
-    void DeleteCompositeCurve(CCurve* pComposite, const std::vector<CCurve*>& members);
+    // RemoveEntity.  Types the document keeps only in its master list stay (nothing happens), and
+    // so does a curve that a composite or a surface still uses.
+    void DeleteEntity(CEntity* pEntity);
+    void RemoveEntity(CEntity* pEntity);
+    // A composite and the member curves that belong to it alone (member composites with theirs);
+    // members shared with another composite only lose one use.
+    void DeleteCompositeCurve(CCompositeCurve* pComposite);
     // A surface with the curves that only it uses; refused with a warning while other entities
     // still refer to it.
     void DeleteSurface(CSurface* pSurface);
@@ -201,9 +204,9 @@ public:
 
     // File/Close: the application closes the active document.
     void OnFileClose();
-    // Adds the clouds of a point file (reader type 0; the deviation and entity readers, types 1 and
-    // 3, are not there yet) to the document, scaled from DataUnitIndex to the document's unit.
-    // FALSE when the file gives no list; the document is then unchanged.
+    // Adds the entities of a point file (reader type 0), a deviation file (1) or an entity file (3)
+    // to the document, scaled from DataUnitIndex to the document's unit.  FALSE for another type or
+    // when the file gives no list; the document is then unchanged.
     BOOL ImportPointFile(const char* lpszPathName, int nReaderType, BOOL bAskUnit);
     // File/Read Points.
     void OnReadPoints();
@@ -353,15 +356,18 @@ public:
 private:
     // Drops every reference the document keeps to an entity that leaves it (lists, selections,
     // pointers, the views' pick candidates).
-    void ForgetEntity(const CGeoEntity* pEntity);
-    void RemoveFromMaster(const CGeoEntity* pEntity);
+    void ForgetEntity(const CEntity* pEntity);
+    void RemoveFromMaster(const CEntity* pEntity);
+    // A curve on a surface leaves the surface's count of curves on it.
+    static void ReleaseSupportSurface(CEntity* pEntity);
     // The type list that takes entities of a type code; null for types kept in the master list only.
     CObList* TypeListOf(int type);
     // Whether a curve of the document other than the surface's trim curves lies on the surface.
     BOOL HasForeignCurveOn(const CSurface* pSurface) const;
     // Deletes a curve that a composite or surface being deleted used: alone (count 1) it goes,
-    // shared it loses one use.
-    void DeleteMemberCurve(CCurve* pCurve);
+    // shared it loses one use.  A composite that goes is appended to composites for its caller to
+    // delete with its members.
+    void DeleteMemberCurve(CCurve* pCurve, std::vector<CCompositeCurve*>& composites);
     // The measure and scan families drop the cloud of an unfinished measurement.
     void DropMeasureCloud();
     void EnterMeasure(int nKind);

@@ -116,7 +116,7 @@ void CTobrinDoc::Serialize(CArchive& ar) {
             if (!pObject || !seen.insert(pObject).second) {
                 m_entities.RemoveAt(here);
                 valid = false;
-            } else if (!dynamic_cast<CGeoEntity*>(pObject)) {
+            } else if (!dynamic_cast<CEntity*>(pObject)) {
                 valid = false;
             }
         }
@@ -225,9 +225,12 @@ void CTobrinDoc::RepairLoadedAttributes() {
         m_nDefaultColour = PAL_GREEN;
     if (!IsLayer(m_nDefaultLayer))
         m_nDefaultLayer = 0;
+    // Vectors and transforms have neither colour nor layer.
     POSITION pos = m_entities.GetHeadPosition();
     while (pos) {
-        auto* pEntity = static_cast<CGeoEntity*>(m_entities.GetNext(pos));
+        auto* pEntity = dynamic_cast<CGeoEntity*>(m_entities.GetNext(pos));
+        if (!pEntity)
+            continue;
         if (!IsEntityColour(pEntity->GetColorIndex()))
             pEntity->SetColorIndex(m_nCurrentColour);
         if (!IsLayer(pEntity->GetLayer()))
@@ -280,7 +283,8 @@ BOOL CTobrinDoc::ImportPointFile(const char* lpszPathName, int nReaderType, BOOL
         const double factor = kDataUnitMetres[DataUnitIndex] / kDataUnitMetres[docUnit];
         POSITION pos = pList->GetHeadPosition();
         while (pos)
-            static_cast<CGeoEntity*>(pList->GetNext(pos))->Scale(factor);
+            if (auto* pEntity = dynamic_cast<CEntity*>(pList->GetNext(pos)))
+                pEntity->Scale(factor);
     }
     AddEntities(*pList);
     pList->RemoveAll();

@@ -1,13 +1,16 @@
 // Entity exchange files: the record-start test, heads with and without names over one or two lines,
 // values over several lines, the closing ";" and the matrix that follows without it, the curve and
-// surface records against their values, general conics, dropped records and the records after
-// them, and an empty or missing file.
+// surface records against their values, vectors, transforms and frames, the open conics of their
+// own records and general conics checked against their equations, dropped records and the records
+// after them, and an empty or missing file.
 #include "algorithms/EntityFile.h"
 
 #include "geometry/Arc.h"
 #include "geometry/Cone.h"
+#include "geometry/Conic.h"
 #include "geometry/Cylinder.h"
 #include "geometry/Ellipse.h"
+#include "geometry/FrameEntities.h"
 #include "geometry/Line.h"
 #include "geometry/NurbsCurve.h"
 #include "geometry/NurbsSurface.h"
@@ -18,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -44,15 +49,15 @@ protected:
             delete e;
         fs::remove_all(dir);
     }
-    std::vector<CGeoEntity*> Read(const std::string& text) {
+    std::vector<CEntity*> Read(const std::string& text) {
         const fs::path p = dir / "entities.txt";
         std::ofstream(p, std::ios::binary) << text;
         std::unique_ptr<CObList> list(ReadEntityFile(p.string().c_str()));
-        std::vector<CGeoEntity*> out;
+        std::vector<CEntity*> out;
         if (!list)
             return out;
         for (POSITION pos = list->GetHeadPosition(); pos;) {
-            auto* e = static_cast<CGeoEntity*>(list->GetNext(pos));
+            auto* e = dynamic_cast<CEntity*>(list->GetNext(pos));
             out.push_back(e);
             entities.push_back(e);
         }
@@ -69,7 +74,7 @@ protected:
     }
 
     fs::path dir;
-    std::vector<CGeoEntity*> entities;
+    std::vector<CEntity*> entities;
 };
 
 TEST_F(EntityFileTest, RecordStarts) {
@@ -155,25 +160,107 @@ TEST_F(EntityFileTest, CurveRecords) {
     EXPECT_LT(Gap(f->PointAt(f->GetParamRange().hi), CPosition(1, 0, 0)), 1e-12);
 }
 
+TEST_F(EntityFileTest, VectorsTransformsAndFrames) {
+    auto list = Read("110,V,1,2,3;\n"
+                     "120,T,0,-1,0,5,1,0,0,6,0,0,1,7;\n"
+                     "130,F,0,-1,0,5,\n1,0,0,6,\n0,0,1,7;\n"
+                     // Without its ";" a vector still takes no matrix: the next record stays one.
+                     "110,,4,5,6\n"
+                     "207,P,0,1,2,3;\n");
+    ASSERT_EQ(list.size(), 5u);
+    auto* v = dynamic_cast<CEntVector*>(list[0]);
+    ASSERT_TRUE(v);
+    EXPECT_STREQ(v->GetName().c_str(), "V");
+    EXPECT_LT((v->GetVector() + (-CVector(1, 2, 3))).Length(), 1e-15);
+    // The quarter turn about z with the shift (5, 6, 7) takes (1, 0, 0) to (5, 7, 7).
+    auto* t = dynamic_cast<CEntTransf*>(list[1]);
+    ASSERT_TRUE(t);
+    EXPECT_STREQ(t->GetName().c_str(), "T");
+    EXPECT_LT(Gap(t->GetTransf() * CPosition(1, 0, 0), CPosition(5, 7, 7)), 1e-12);
+    auto* f = dynamic_cast<CRefFrame*>(list[2]);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->GetType(), 125);
+    EXPECT_LT(Gap(f->GetPlacement() * CPosition(1, 0, 0), CPosition(5, 7, 7)), 1e-12);
+    EXPECT_LT(Gap(f->GetSecondTransf() * CPosition(1, 0, 0), CPosition(5, 7, 7)), 1e-12);
+    auto* v2 = dynamic_cast<CEntVector*>(list[3]);
+    ASSERT_TRUE(v2);
+    EXPECT_LT((v2->GetVector() + (-CVector(4, 5, 6))).Length(), 1e-15);
+    EXPECT_STREQ(list[4]->GetName().c_str(), "P");
+}
+
+TEST_F(EntityFileTest, OpenConicRecords) {
+    // Focus (1, 2), axis at 0.5 rad: the vertex lies f (parabola) or p / (1 + e) (hyperbola) from
+    // the focus against the axis; start angles are read from the world x axis.
+    const double th = 0.5;
+    const CVector back(-std::cos(th), -std::sin(th), 0.0);
+    auto list = Read("204,Par,0,1,2,0.5,2,2.5,2;\n"
+                     "205,Hyp,0,1,2,0.5,2,1,2.5,2;\n");
+    ASSERT_EQ(list.size(), 2u);
+    auto* p = dynamic_cast<CParabola*>(list[0]);
+    ASSERT_TRUE(p);
+    EXPECT_STREQ(p->GetName().c_str(), "Par");
+    EXPECT_EQ(p->GetRadius(), 2.0);
+    EXPECT_DOUBLE_EQ(p->GetStartAngle(), 2.0);
+    EXPECT_EQ(p->GetSweepAngle(), 2.0);
+    EXPECT_LT(Gap(p->PointAt(M_PI), CPosition(1, 2, 0) + 2.0 * back), 1e-12);
+    auto* h = dynamic_cast<CHyperbola*>(list[1]);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->GetRadius(), 2.0);
+    EXPECT_EQ(h->GetMinorRadius(), 1.0);
+    EXPECT_DOUBLE_EQ(h->GetStartAngle(), 2.0);
+    const double e = std::sqrt(1.25);
+    EXPECT_LT(Gap(h->PointAt(M_PI), CPosition(1, 2, 0) + 0.5 / (1 + e) * back), 1e-12);
+}
+
 TEST_F(EntityFileTest, GeneralConics) {
+    // Each conic made must satisfy its equation along its whole range and end at the two points.
+    enum Kind { NONE, ELLIPSE, PARABOLA, HYPERBOLA };
     struct Case {
-        const char* coefficients;
-        bool ellipse;
+        double k[6]; // A .. F
+        double pts[4];
+        Kind kind;
     };
+    const double r2 = std::sqrt(2.0);
     const Case cases[] = {
-        {"1,0,1,0,0,-1", true},   // the unit circle
-        {"1,0,-1,0,0,-1", false}, // a hyperbola: no entity class for it here
-        {"0,0,1,-1,0,0", false},  // a parabola: no entity class for it here
-        {"1,0,1,0,0,1", false},   // no real curve
+        {{1, 0, 1, 0, 0, -1}, {1, 0, -1, 0}, ELLIPSE},        // the unit circle
+        {{1, 0, -1, 0, 0, -1}, {r2, 1, r2, -1}, HYPERBOLA},   // x^2 - y^2 = 1, right branch
+        {{1, 0, -1, 0, 0, -1}, {-r2, 1, -r2, -1}, HYPERBOLA}, // its left branch
+        {{0, 1, 0, 0, 0, -1}, {-1, -1, -2, -0.5}, HYPERBOLA}, // x y = 1, turned axes
+        {{0, 0, 1, -1, 0, 0}, {1, 1, 1, -1}, PARABOLA},       // x = y^2
+        {{1, -2, 1, -1, -1, 0}, {0, 1, 1, 0}, PARABOLA},      // (x - y)^2 = x + y
+        {{1, 0, 1, 0, 0, 1}, {1, 0, -1, 0}, NONE},            // no real curve
+        {{1, 0, -1, 0, 0, 0}, {1, 1, 1, -1}, NONE},           // two crossing lines
+        {{1, 0, 0, 0, 0, -1}, {1, 0, 1, 1}, NONE},            // two parallel lines
+        // A hyperbola by its invariants whose conjugate axis overflows: no finite curve.
+        {{1, 0, -1e-320, 0, 0, -1}, {1, 0, 1, 0.5}, NONE},
     };
-    for (const Case& k : cases) {
-        auto list = Read(std::string("206,,0,") + k.coefficients + ",0,1,0,-1,0;\n207,,0,1,2,3;\n");
-        ASSERT_EQ(list.size(), k.ellipse ? 2u : 1u) << k.coefficients;
-        if (k.ellipse) {
-            auto* e = dynamic_cast<CEllipse*>(list[0]);
-            ASSERT_TRUE(e);
-            EXPECT_NEAR(e->GetRadius(), 1.0, 1e-12);
+    for (const Case& c : cases) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "206,,0,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,3,%.17g,%.17g,%.17g,%.17g;\n", c.k[0],
+                      c.k[1], c.k[2], c.k[3], c.k[4], c.k[5], c.pts[0], c.pts[1], c.pts[2], c.pts[3]);
+        auto list = Read(std::string(text) + "207,,0,1,2,3;\n");
+        SCOPED_TRACE(text);
+        ASSERT_EQ(list.size(), c.kind == NONE ? 1u : 2u);
+        if (c.kind == NONE)
+            continue;
+        auto* curve = dynamic_cast<CCurve*>(list[0]);
+        ASSERT_TRUE(curve);
+        const int type = c.kind == ELLIPSE ? 203 : c.kind == PARABOLA ? 204 : 205;
+        EXPECT_EQ(curve->GetType(), type);
+        const CInterval range = curve->GetParamRange();
+        for (int i = 0; i <= 8; ++i) {
+            const CPosition q = curve->PointAt(range.lo + (range.hi - range.lo) * i / 8.0);
+            const double x = q.X(), y = q.Y();
+            EXPECT_NEAR(c.k[0] * x * x + c.k[1] * x * y + c.k[2] * y * y + c.k[3] * x + c.k[4] * y + c.k[5],
+                        0.0, 1e-9);
+            EXPECT_NEAR(q.Z(), 3.0, 1e-12);
         }
+        if (c.kind == ELLIPSE)
+            continue;
+        const CPosition a(c.pts[0], c.pts[1], 3), b(c.pts[2], c.pts[3], 3);
+        const CPosition s = curve->PointAt(range.lo), e = curve->PointAt(range.hi);
+        EXPECT_LT(std::min(Gap(s, a) + Gap(e, b), Gap(s, b) + Gap(e, a)), 1e-9);
     }
 }
 
@@ -192,7 +279,7 @@ TEST_F(EntityFileTest, SurfaceRecords) {
     EXPECT_EQ(p->GetVRange().lo, 1.0);
     EXPECT_EQ(p->GetVRange().hi, 3.0);
     EXPECT_EQ(p->GetTessellationMode(), TESS_UNIFORM);
-    for (CGeoEntity* e : list) {
+    for (CEntity* e : list) {
         auto* s = static_cast<CSurface*>(e);
         EXPECT_EQ(s->GetDisplayMode(), SURF_DISPLAY_GRID);
         EXPECT_FALSE(s->GetBoundaryCurves().IsEmpty());
@@ -230,7 +317,8 @@ TEST_F(EntityFileTest, DroppedRecordsAndTheRecordsAfterThem) {
                      "303,zero,3,0,3,2,1;\n"                          // alpha 0: heights not finite
                      "209,bad,0,0,0,0,1,2,0,1,1,0,0,0,0,1,1,0,1,1;\n" // decreasing knots
                      "207,,0,1,2;\n"                                  // a value missing
-                     "110,v,1,2,3;\n"                                 // vectors are not built here
+                     "120,short,1,0,0,0,0,1,0,0,0,0,1;\n"             // eleven matrix values
+                     "204,,2,0,0,0,1,1,1;\n"                          // a parabola form not listed
                      "207,last,0,1,2,3;\n");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_STREQ(list[0]->GetName().c_str(), "Bore");

@@ -14,12 +14,6 @@ QDBusConnection CTestTobrinApp::ConnectAutomationBus() {
     return m_bNoBus ? QDBusConnection(QString()) : CTobrinApp::ConnectAutomationBus();
 }
 
-CTestComposite::CTestComposite(std::vector<CCurve*> members) : m_members(std::move(members)) {
-    SetType(ENT_CMPSCURVE);
-    for (CCurve* c : m_members)
-        c->AddRef();
-}
-
 CGeoEntity* NewTypedEntity(int type) {
     auto* e = new CGeoEntity;
     e->SetType(type);

@@ -31,13 +31,6 @@ protected:
     QDBusConnection ConnectAutomationBus() override;
 };
 
-// A composite curve: type 208 with its members, each of which it uses once.
-class CTestComposite : public CCurve {
-public:
-    explicit CTestComposite(std::vector<CCurve*> members);
-    std::vector<CCurve*> m_members;
-};
-
 // A drawable entity of the type code given (vectors, groups, ...).
 CGeoEntity* NewTypedEntity(int type);
 // A unit square of the XY plane.

@@ -1,5 +1,6 @@
 // The ".qvt" layout: the bytes of an empty document word by word and of its user views, a round trip
-// of entities, settings, user views and view states, files that must be refused or repaired
+// of entities, settings, user views and view states, vectors, transforms, frames and composites
+// that come back into their lists with their members, files that must be refused or repaired
 // (truncated at every offset, too many user views, objects that are no entities, one entity listed
 // twice, colours, layers, counts and patterns out of range), stored patterns that match the views,
 // failed saves, and the import of point files with their units and File/Read Points.
@@ -7,6 +8,9 @@
 
 #include "foundation/Palette.h"
 #include "foundation/PntCloud.h"
+#include "geometry/CompositeCurve.h"
+#include "geometry/Conic.h"
+#include "geometry/FrameEntities.h"
 #include "geometry/Line.h"
 #include "platform/Message.h"
 #include "support/ArchiveBytes.h"
@@ -184,6 +188,60 @@ TEST_F(TobrinDocStorageTest, ADocumentComesBackAsItWasStored) {
     EXPECT_DOUBLE_EQ(loaded->m_viewStates.m_dScale[0], 2.5);
     EXPECT_DOUBLE_EQ(loaded->m_viewStates.m_dSymbolSize[0], 7.0);
     EXPECT_FALSE(loaded->IsModified());
+}
+
+TEST_F(TobrinDocStorageTest, FramesVectorsTransformsAndCompositesComeBackIntoTheirLists) {
+    const double m[12] = {0, -1, 0, 5, 1, 0, 0, 6, 0, 0, 1, 7};
+    auto* vector = new CEntVector(1, 2, 3);
+    auto* transf = new CEntTransf(m);
+    auto* frame = new CRefFrame(m);
+    auto* a = new CLine(CPosition(0, 0, 0), CPosition(1, 0, 0));
+    auto* b = new CLine(CPosition(1, 0, 0), CPosition(1, 1, 0));
+    auto* composite = new CCompositeCurve;
+    ASSERT_TRUE(composite->AppendCurve(a));
+    ASSERT_TRUE(composite->AppendCurve(b));
+    auto* parabola = new CParabola;
+    for (CEntity* e : std::initializer_list<CEntity*>{vector, transf, frame, a, b, composite, parabola})
+        m_doc->AddEntityWithAttributes(e, PAL_RED, 3);
+    std::string path = ScratchPath("frames.qvt");
+    ASSERT_TRUE(m_doc->OnSaveDocument(path.c_str()));
+
+    CTobrinDoc* loaded = Open(path);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->m_entities.GetCount(), 7);
+    ASSERT_EQ(loaded->m_vectors.GetCount(), 1);
+    auto* vector2 = dynamic_cast<CEntVector*>(loaded->m_vectors.GetHead());
+    ASSERT_NE(vector2, nullptr);
+    EXPECT_EQ(vector2->GetId(), vector->GetId());
+    EXPECT_EQ(vector2->GetVector().Y(), 2.0);
+    ASSERT_EQ(loaded->m_transforms.GetCount(), 1);
+    auto* transf2 = dynamic_cast<CEntTransf*>(loaded->m_transforms.GetHead());
+    ASSERT_NE(transf2, nullptr);
+    EXPECT_LT(((transf2->GetTransf() * CPosition(1, 0, 0)) - CPosition(5, 7, 7)).Length(), 1e-12);
+    ASSERT_EQ(loaded->m_refFrames.GetCount(), 1);
+    auto* frame2 = dynamic_cast<CRefFrame*>(loaded->m_refFrames.GetHead());
+    ASSERT_NE(frame2, nullptr);
+    EXPECT_EQ(frame2->GetColorIndex(), PAL_RED);
+    EXPECT_LT(((frame2->GetPlacement() * CPosition(1, 0, 0)) - CPosition(5, 7, 7)).Length(), 1e-12);
+    // The composite finds its members again; they stay out of the curve list.
+    ASSERT_EQ(loaded->m_curves.GetCount(), 2);
+    auto* composite2 = dynamic_cast<CCompositeCurve*>(loaded->m_curves.GetHead());
+    ASSERT_NE(composite2, nullptr);
+    EXPECT_NE(dynamic_cast<CParabola*>(loaded->m_curves.GetTail()), nullptr);
+    ASSERT_EQ(composite2->GetCurveList().GetCount(), 2);
+    auto* b2 = static_cast<CCurve*>(composite2->GetCurveList().GetTail());
+    EXPECT_TRUE(loaded->Contains(b2));
+    EXPECT_EQ(b2->GetUseCount(), 1);
+    EXPECT_LT((composite2->PointAt(2.0) - CPosition(1, 1, 0)).Length(), 1e-12);
+    // Deleting the loaded composite takes its members; the plain entities go one by one.
+    loaded->DeleteEntity(composite2);
+    EXPECT_EQ(loaded->m_entities.GetCount(), 4);
+    for (CEntity* e : std::initializer_list<CEntity*>{vector2, transf2, frame2})
+        loaded->DeleteEntity(e);
+    EXPECT_EQ(loaded->m_entities.GetCount(), 1);
+    EXPECT_TRUE(loaded->m_vectors.IsEmpty());
+    EXPECT_TRUE(loaded->m_transforms.IsEmpty());
+    EXPECT_TRUE(loaded->m_refFrames.IsEmpty());
 }
 
 TEST_F(TobrinDocStorageTest, ASurfaceFindsItsCurvesAgainAfterALoad) {
@@ -597,14 +655,37 @@ TEST_F(PointImportTest, WhatGivesNoListLeavesTheDocumentAsItWas) {
 }
 
 TEST_F(PointImportTest, DeviationAndEntityFilesByTheirReaderTypes) {
-    ASSERT_TRUE(m_doc->ImportPointFile(PointFile("1 2 3 0 0 1 0.05\n2 2 3 0 0 1 -0.02\n", "bore.dev").c_str(), 1,
-                                       FALSE));
+    ASSERT_TRUE(m_doc->ImportPointFile(PointFile("1 2 3 0 0 1 0.05\n2 2 3 0 0 1 -0.02\n", "bore.dev").c_str(),
+                                       1, FALSE));
     ASSERT_TRUE(m_doc->ImportPointFile(PointFile("301,Ball,0,1,2,3,4;\n", "ball.ent").c_str(), 3, FALSE));
     ASSERT_EQ(m_doc->m_entities.GetCount(), 2);
     EXPECT_STREQ(static_cast<CEntity*>(m_doc->m_entities.GetHead())->GetName().c_str(), "bore");
     auto* ball = static_cast<CEntity*>(m_doc->m_entities.GetTail());
     EXPECT_STREQ(ball->GetName().c_str(), "Ball");
     EXPECT_EQ(ball->GetType(), ENT_SPHERE);
+
+    // Vectors, transforms and frames of an entity file join their lists, scaled from inches: a
+    // vector whole, a transform by its translation only.
+    DataUnitIndex = DU_INCH;
+    ASSERT_TRUE(m_doc->ImportPointFile(
+        PointFile("110,V,1,2,3;\n120,T,0,-1,0,1,1,0,0,0,0,0,1,0;\n130,F,1,0,0,0,0,1,0,0,0,0,1,2;\n",
+                  "frames.ent")
+            .c_str(),
+        3, FALSE));
+    ASSERT_EQ(m_doc->m_entities.GetCount(), 5);
+    ASSERT_EQ(m_doc->m_vectors.GetCount(), 1);
+    auto* v = dynamic_cast<CEntVector*>(m_doc->m_vectors.GetHead());
+    ASSERT_NE(v, nullptr);
+    EXPECT_NEAR((v->GetVector() + (-CVector(25.4, 50.8, 76.2))).Length(), 0.0, 1e-12);
+    ASSERT_EQ(m_doc->m_transforms.GetCount(), 1);
+    auto* t = dynamic_cast<CEntTransf*>(m_doc->m_transforms.GetHead());
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(((t->GetTransf() * CPosition(1, 0, 0)) - CPosition(25.4, 1, 0)).Length(), 0.0, 1e-12);
+    ASSERT_EQ(m_doc->m_refFrames.GetCount(), 1);
+    auto* f = dynamic_cast<CRefFrame*>(m_doc->m_refFrames.GetHead());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetLayer(), m_doc->m_nCurrentLayer);
+    EXPECT_NEAR(f->GetPlacement().GetTranslation().Z(), 2 * 25.4, 1e-12);
 }
 
 TEST_F(PointImportTest, ReadPointsAsksForTheFileAndKeepsItsFolder) {

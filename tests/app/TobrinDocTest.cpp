@@ -7,6 +7,8 @@
 #include "foundation/Palette.h"
 #include "foundation/PntCloud.h"
 #include "geometry/Arc.h"
+#include "geometry/CompositeCurve.h"
+#include "geometry/FrameEntities.h"
 #include "geometry/Line.h"
 #include "geometry/PntCurve.h"
 #include "platform/Menu.h"
@@ -50,7 +52,7 @@ protected:
 // whether the undo list can copy it.
 struct Kind {
     const char* name;
-    std::function<CGeoEntity*()> make;
+    std::function<CEntity*()> make;
     const char* list;
     bool deletable;
     bool undoable;
@@ -75,9 +77,12 @@ const Kind kKinds[] = {
          return l;
      },
      "none", false, true},
-    {"vector", [] { return NewTypedEntity(ENT_VECTOR); }, "vectors", true, false},
-    {"transform", [] { return NewTypedEntity(ENT_TRANSF); }, "transforms", true, false},
-    {"reference frame", [] { return NewTypedEntity(ENT_REFFRAME); }, "frames", true, false},
+    {"vector", [] { return new CEntVector(1, 2, 3); }, "vectors", true, false},
+    {"transform", [] { return new CEntTransf(CTransf::Translation(CVector(1, 0, 0))); }, "transforms", true,
+     false},
+    {"reference frame", [] { return new CRefFrame; }, "frames", true, false},
+    {"vector code without vector", [] { return NewTypedEntity(ENT_VECTOR); }, "none", true, false},
+    {"composite", [] { return new CCompositeCurve; }, "curves", true, false},
     {"plane", [] { return NewPlane(); }, "surfaces", true, true},
     {"deviation cloud", [] { return new CDevCloud(3); }, "none", false, false},
     {"group", [] { return NewTypedEntity(ENT_MIXEDGRP); }, "none", false, false},
@@ -89,12 +94,15 @@ TEST_F(TobrinDocTest, AddingPutsEachKindIntoItsListWithTheColourAndLayerGiven) {
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
         m_doc->SetModifiedFlag(FALSE);
-        CGeoEntity* e = k.make();
+        CEntity* e = k.make();
         m_doc->AddEntityWithAttributes(e, PAL_BLUE, 42);
         EXPECT_EQ(m_doc->m_entities.GetTail(), e);
         EXPECT_EQ(TypeListOf(e), k.list);
-        EXPECT_EQ(e->GetColorIndex(), PAL_BLUE);
-        EXPECT_EQ(e->GetLayer(), 42);
+        // Vectors and transforms carry no colour nor layer.
+        if (auto* g = dynamic_cast<CGeoEntity*>(e)) {
+            EXPECT_EQ(g->GetColorIndex(), PAL_BLUE);
+            EXPECT_EQ(g->GetLayer(), 42);
+        }
         EXPECT_TRUE(m_doc->IsModified());
     }
     // AddEntity takes the current colour and layer; a cloud always shows crosses.
@@ -111,7 +119,7 @@ TEST_F(TobrinDocTest, AddingPutsEachKindIntoItsListWithTheColourAndLayerGiven) {
 TEST_F(TobrinDocTest, DeletingRemovesTheHandledKindsAndKeepsTheOthers) {
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
-        CGeoEntity* e = k.make();
+        CEntity* e = k.make();
         m_doc->AddEntity(e);
         m_doc->SetModifiedFlag(FALSE);
         const int before = m_doc->m_entities.GetCount();
@@ -172,11 +180,18 @@ TEST_F(TobrinDocTest, ADeletedEntityLeavesNoReferenceBehind) {
     EXPECT_TRUE(In(view->m_candidates, keep));
 }
 
+CCompositeCurve* NewComposite(std::initializer_list<CCurve*> members) {
+    auto* c = new CCompositeCurve;
+    for (CCurve* m : members)
+        EXPECT_TRUE(c->AppendCurve(m));
+    return c;
+}
+
 TEST_F(TobrinDocTest, AMemberOfTwoCompositesSurvivesTheDeletionOfOne) {
     auto* shared = new CLine(CPosition(0, 0, 0), CPosition(1, 0, 0));
     auto* own = new CLine(CPosition(1, 0, 0), CPosition(1, 1, 0));
-    auto* first = new CTestComposite({shared, own});
-    auto* second = new CTestComposite({shared});
+    CCompositeCurve* first = NewComposite({shared, own});
+    CCompositeCurve* second = NewComposite({shared});
     m_doc->AddEntity(shared);
     m_doc->AddEntity(own);
     m_doc->AddEntity(first);
@@ -184,31 +199,69 @@ TEST_F(TobrinDocTest, AMemberOfTwoCompositesSurvivesTheDeletionOfOne) {
     EXPECT_EQ(TypeListOf(shared), "none"); // members are drawn through their composites
     EXPECT_EQ(TypeListOf(first), "curves");
     m_doc->m_selection.AddTail(own);
-    m_doc->DeleteCompositeCurve(first, first->m_members);
+    // A member is not deleted alone while a composite holds it.
+    m_doc->DeleteEntity(own);
+    EXPECT_TRUE(m_doc->Contains(own));
+    m_doc->SetModifiedFlag(FALSE);
+    m_doc->DeleteEntity(first);
+    EXPECT_TRUE(m_doc->IsModified());
     EXPECT_FALSE(m_doc->Contains(first));
     EXPECT_FALSE(m_doc->Contains(own));
     EXPECT_FALSE(In(m_doc->m_curves, first));
     EXPECT_TRUE(m_doc->m_selection.IsEmpty());
     ASSERT_TRUE(m_doc->Contains(shared));
     EXPECT_EQ(shared->GetUseCount(), 1);
-    m_doc->DeleteCompositeCurve(second, second->m_members);
+    m_doc->DeleteEntity(second);
     EXPECT_EQ(m_doc->m_entities.GetCount(), 0);
+}
+
+TEST_F(TobrinDocTest, ACompositeTakesItsMemberCompositesAlong) {
+    // outer = [inner, tail], inner = [a, b]; another composite keeps b; a composite that another
+    // one uses is not deleted on its own.
+    auto* a = new CLine(CPosition(0, 0, 0), CPosition(1, 0, 0));
+    auto* b = new CLine(CPosition(1, 0, 0), CPosition(2, 0, 0));
+    auto* tail = new CLine(CPosition(2, 0, 0), CPosition(3, 0, 0));
+    CCompositeCurve* inner = NewComposite({a, b});
+    CCompositeCurve* outer = NewComposite({inner, tail});
+    CCompositeCurve* keeper = NewComposite({b});
+    for (CEntity* e : std::initializer_list<CEntity*>{a, b, tail, inner, outer, keeper})
+        m_doc->AddEntity(e);
+    EXPECT_EQ(TypeListOf(inner), "none");
+    m_doc->DeleteEntity(inner);
+    EXPECT_TRUE(m_doc->Contains(inner));
+    m_doc->DeleteEntity(outer);
+    for (CEntity* gone : std::initializer_list<CEntity*>{outer, inner, a, tail})
+        EXPECT_FALSE(m_doc->Contains(gone));
+    ASSERT_TRUE(m_doc->Contains(b));
+    EXPECT_EQ(b->GetUseCount(), 1);
+    EXPECT_EQ(m_doc->m_entities.GetCount(), 2);
+    EXPECT_EQ(m_doc->m_curves.GetCount(), 1);
 }
 
 TEST_F(TobrinDocTest, ASurfaceThatOthersReferToIsNotDeleted) {
     // Another curve lies on the plane: by the plane's own count, and by a count a stored file got
-    // wrong.
+    // wrong; or a composite lies on it, counted there with each of its members.
     struct Case {
         const char* what;
         bool countKnowsIt;
+        bool composite;
     };
-    const Case cases[] = {{"counted", true}, {"count lies", false}};
+    const Case cases[] = {{"counted", true, false}, {"count lies", false, false}, {"composite", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_ui->Clear();
         CPlane* plane = NewPlane();
         m_doc->AddEntity(plane);
-        auto* onIt = new CLine(CPosition(0, 0, 0), CPosition(1, 1, 0));
+        CCurve* onIt = nullptr;
+        if (c.composite) {
+            auto* a = new CLine(CPosition(0, 0, 0), CPosition(1, 0, 0));
+            auto* b = new CLine(CPosition(1, 0, 0), CPosition(1, 1, 0));
+            m_doc->AddEntity(a);
+            m_doc->AddEntity(b);
+            onIt = NewComposite({a, b});
+        } else {
+            onIt = new CLine(CPosition(0, 0, 0), CPosition(1, 1, 0));
+        }
         onIt->SetSurfaceFlags(CCurve::ON_SURFACE);
         onIt->SetSupportSurface(plane);
         if (!c.countKnowsIt)
@@ -221,12 +274,14 @@ TEST_F(TobrinDocTest, ASurfaceThatOthersReferToIsNotDeleted) {
         EXPECT_EQ(m_ui->Events()[0].text,
                   "Surface " + plane->GetName() + " is cross referenced,\n it can not be deleted!");
         EXPECT_EQ(m_ui->Events()[0].nType & MB_ICONMASK, MB_ICONWARNING);
-        // Once the curve is gone the plane goes too.
+        // Once the curve is gone (a composite with its members) the plane goes too.
         m_doc->DeleteEntity(onIt);
         if (!c.countKnowsIt)
             plane->AddRef();
+        EXPECT_EQ(plane->GetOnSurfaceCount(), 0);
         m_doc->DeleteEntity(plane);
         EXPECT_FALSE(m_doc->Contains(plane));
+        EXPECT_EQ(m_doc->m_entities.GetCount(), 0);
     }
 }
 
@@ -262,10 +317,57 @@ TEST_F(TobrinDocTest, ASurfaceGoesWithItsTrimCurvesAndTheCurvesOnlyItReferences)
     EXPECT_EQ(m_doc->m_surfaces.GetCount(), 1);
 }
 
+TEST_F(TobrinDocTest, ASurfaceWithACompositeTrimLoopGoesWithItUnlessAMemberIsShared) {
+    struct Case {
+        const char* what;
+        bool shareMember;
+    };
+    const Case cases[] = {{"own loop", false}, {"member shared", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_ui->Clear();
+        CPlane* plane = NewPlane();
+        auto* a = new CLine(CPosition(0.1, 0.1, 0), CPosition(0.9, 0.1, 0));
+        auto* b = new CLine(CPosition(0.9, 0.1, 0), CPosition(0.9, 0.9, 0));
+        CCompositeCurve* loop = NewComposite({a, b});
+        loop->SetSurfaceFlags(CCurve::ON_SURFACE | CCurve::SURFACE_PARAMS);
+        loop->SetSupportSurface(plane); // the loop and both members count on the plane
+        loop->AddRef();
+        plane->GetTrimCurves().AddTail(loop);
+        CCompositeCurve* other = c.shareMember ? NewComposite({b}) : nullptr;
+        for (CEntity* e : std::initializer_list<CEntity*>{plane, a, b, loop})
+            m_doc->AddEntity(e);
+        if (other)
+            m_doc->AddEntity(other);
+        // The loop is the plane's: it is not deleted on its own.
+        m_doc->DeleteEntity(loop);
+        EXPECT_TRUE(m_doc->Contains(loop));
+
+        m_doc->DeleteEntity(plane);
+        if (c.shareMember) {
+            ASSERT_EQ(m_ui->MessageTexts().size(), 1u);
+            for (CEntity* e : std::initializer_list<CEntity*>{plane, a, b, loop})
+                EXPECT_TRUE(m_doc->Contains(e));
+            EXPECT_EQ(plane->GetOnSurfaceCount(), 3);
+            // Once the other composite lets go, the plane goes with its whole loop.
+            m_doc->DeleteEntity(other);
+            EXPECT_TRUE(m_doc->Contains(b));
+            m_ui->Clear();
+            m_doc->DeleteEntity(plane);
+        }
+        EXPECT_TRUE(m_ui->Events().empty());
+        for (CEntity* e : std::initializer_list<CEntity*>{plane, a, b, loop})
+            EXPECT_FALSE(m_doc->Contains(e));
+        EXPECT_EQ(m_doc->m_entities.GetCount(), 0);
+    }
+}
+
 TEST_F(TobrinDocTest, UndoCopiesTheSupportedKindsAndReportsTheOthers) {
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
-        CGeoEntity* e = k.make();
+        auto* e = dynamic_cast<CGeoEntity*>(k.make());
+        if (!e)
+            continue; // a plain entity is never edited, so never copied
         m_doc->AddEntityWithAttributes(e, PAL_ORANGE, 5);
         e->SetSelected(TRUE);
         m_ui->Clear();
@@ -416,8 +518,12 @@ TEST_F(TobrinDocTest, RebuildingTheListsRaisesTheNextIdPastTheLoadedOnes) {
         SCOPED_TRACE(c.counter);
         m_doc->DeleteContents();
         // Entities as a load leaves them: in the master list only, ids up to 57.
-        NextEntityId = 50;
+        NextEntityId = 40;
         CObList loaded;
+        loaded.AddTail(new CEntTransf);
+        loaded.AddTail(new CRefFrame);
+        loaded.AddTail(NewTypedEntity(ENT_REFFRAME)); // a frame's code on another class: no list
+        NextEntityId = 50;
         loaded.AddTail(new CPntCloud(20, 0, 0));
         auto* member = new CLine(CPosition(0, 0, 0), CPosition(1, 0, 0));
         member->AddRef();
@@ -427,7 +533,7 @@ TEST_F(TobrinDocTest, RebuildingTheListsRaisesTheNextIdPastTheLoadedOnes) {
         loaded.AddTail(plane);
         loaded.AddTail(new CDevCloud(2));
         NextEntityId = 57;
-        loaded.AddTail(NewTypedEntity(ENT_VECTOR));
+        loaded.AddTail(new CEntVector(1, 2, 3));
         m_doc->m_entities.AddTail(loaded);
         NextEntityId = c.counter;
         m_doc->RebuildTypeLists();
@@ -438,6 +544,8 @@ TEST_F(TobrinDocTest, RebuildingTheListsRaisesTheNextIdPastTheLoadedOnes) {
         EXPECT_EQ(m_doc->m_curves.GetCount(), 1); // the member stays out
         EXPECT_EQ(m_doc->m_surfaces.GetCount(), 1);
         EXPECT_EQ(m_doc->m_vectors.GetCount(), 1);
+        EXPECT_EQ(m_doc->m_transforms.GetCount(), 1);
+        EXPECT_EQ(m_doc->m_refFrames.GetCount(), 1);
         member->Release();
     }
 }
