@@ -8,6 +8,8 @@
 
 #include "platform/Message.h"
 
+class CPntCloud;
+
 // Which interactive command runs.  The value 10 is never used.
 enum CommandModeValue : int {
     MODE_IDLE = 0,       // no command; measured points gather for automatic recognition
@@ -114,12 +116,25 @@ enum DimensionKind : int {
     DIMENSION_SPLINE = 5,
 };
 
+// m_nDrawKind: what the clicks of a sketch draw.
+enum DrawKind : int {
+    DRAW_LINE = 0,
+    DRAW_ARC = 1,
+    DRAW_CIRCLE = 2,
+    DRAW_ELLIPSE = 3,
+    DRAW_PLANE_POINTS = 4,     // points for a fitted plane, ended by RETURN
+    DRAW_PROJECTED_POINTS = 5, // points on the projection plane, ended by RETURN
+};
+
 // The interactive command that runs (CommandModeValue); MODE_IDLE at start.
 extern int CommandMode;
 // The mode the idle hook last reported to the main frame; follows CommandMode one idle pass later.
 extern int LastPostedCommandMode;
 // The clicks of the running sketch command; every sketch command starts it at 0.
 extern int SketchClickCount;
+// The cloud that collects the points of a running arc, circle, ellipse or point sketch; an entity of
+// its document while it exists, which forgets it when the entity leaves.  Null between sketches.
+extern CPntCloud* SketchCloud;
 
 // Application messages, posted with the platform's message queue.
 // To the active view from the rotation bars: wParam the scroll code, lParam the position -180..180.

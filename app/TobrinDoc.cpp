@@ -2,6 +2,7 @@
 // markers and previews, redrawing, clearing and the rebuilding of the lists after a load.
 #include "app/TobrinDoc.h"
 
+#include "app/CommandMode.h"
 #include "app/SurfaceLinks.h"
 #include "app/TobrinApp.h"
 #include "foundation/EntityTypes.h"
@@ -222,6 +223,8 @@ void CTobrinDoc::ForgetEntity(const CEntity* pEntity) {
         m_pExtensionLine = nullptr;
     if (m_pTransformHelper == pEntity)
         m_pTransformHelper = nullptr;
+    if (SketchCloud == pEntity)
+        SketchCloud = nullptr;
     POSITION pos = GetFirstViewPosition();
     while (pos)
         if (auto* pView = dynamic_cast<CGraphicsView*>(GetNextView(pos)))
@@ -494,6 +497,9 @@ void CTobrinDoc::DeleteContents() {
     for (CObList* pList : {&m_pointClouds, &m_curves, &m_surfaces, &m_vectors, &m_transforms, &m_refFrames,
                            &m_selection, &m_selection2, &m_lastCreated, &m_transformResults})
         pList->RemoveAll();
+    // The sketch cloud is one of the entities about to go: a later sketch must not append to it.
+    if (SketchCloud && Contains(SketchCloud))
+        SketchCloud = nullptr;
     DeleteEachOnce(m_entities);
     m_pMeasureCloud = nullptr;
     m_pLastBuilt = nullptr;

@@ -312,6 +312,21 @@ public:
     CArc* FilletLines(CLine* pLine1, double t1, CLine* pLine2, double t2);
     CArc* FilletLineArc(CLine* pLine, double tLine, CArc* pArc, double tArc);
 
+    // ---- Attribute, dimension, sketch and intersection clicks ----
+    // (GraphicsViewEntityClicks.cpp, GraphicsViewSketchClicks.cpp.)  OnAttributeClick,
+    // OnDimensionClick, OnSketchClick and OnIntersectClick hand each click to these.
+    // Attributes: the picked entity's colour and layer from the attribute dialog.
+    void OnAttributesPick(UINT nFlags, int x, int y);
+    // Dimension: the information dialog of the picked entity of the dimension kind.
+    void OnInfoPick(UINT nFlags, int x, int y);
+    // Sketch: points, a line, an arc, a circle, an ellipse or a point set from the world points of
+    // the clicks, by the document's draw kind.
+    void OnDrawPick(UINT nFlags, int x, int y);
+    // Intersection: a point at every place where the two picked curves meet.
+    void OnIntersectPick(UINT nFlags, int x, int y);
+    // RETURN in a sketch: a point sketch ends (kind 4 flattened into its fitted plane first).
+    void FinishPointSketch();
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -378,3 +393,7 @@ extern double FilletParam1;
 extern double FilletParam2;
 // 1 when c lies clockwise of b seen from a, or on the line through them, in (x, y); else 0.
 int IsLeftOfLine(const CPosition& a, const CPosition& b, const CPosition& c);
+
+// The ends of a sketched line: the world points of its first and second click.
+extern CPosition SketchPoint1;
+extern CPosition SketchPoint2;

@@ -5,11 +5,3 @@
 #include "ui/GraphicsView.h"
 
 void CGraphicsView::OnTransformClick(UINT, int, int) {}
-
-void CGraphicsView::OnAttributeClick(UINT, int, int) {}
-
-void CGraphicsView::OnSketchClick(UINT, int, int) {}
-
-void CGraphicsView::OnIntersectClick(UINT, int, int) {}
-
-void CGraphicsView::OnDimensionClick(UINT, int, int) {}

@@ -728,8 +728,12 @@ void CGraphicsView::OnReturnKey(UINT, UINT, UINT) {
             doc->RedrawAllViews();
         }
         return;
+    case MODE_SKETCH:
+        // The point sketches end here; the others end with their clicks.
+        FinishPointSketch();
+        return;
     default:
-        // The end of a sketch comes with its clicks.
+        // Scan, attributes, intersection and dimension: nothing to complete.
         return;
     }
 }

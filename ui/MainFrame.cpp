@@ -210,7 +210,30 @@ CMainFrame::CMainFrame() {
     setWindowIcon(QIcon(QStringLiteral(":/res/varlix.svg")));
 }
 
-CMainFrame::~CMainFrame() = default;
+namespace {
+// Whether an open document still holds the entity in its master list.
+bool HeldByADocument(const CObject* pEntity) {
+    CWinApp* pApp = AfxGetApp();
+    POSITION templates = pApp ? pApp->GetFirstDocTemplatePosition() : nullptr;
+    while (templates) {
+        CDocTemplate* pTemplate = pApp->GetNextDocTemplate(templates);
+        POSITION docs = pTemplate ? pTemplate->GetFirstDocPosition() : nullptr;
+        while (docs)
+            if (auto* pDoc = dynamic_cast<CTobrinDoc*>(pTemplate->GetNextDoc(docs));
+                pDoc && pDoc->Contains(pEntity))
+                return true;
+    }
+    return false;
+}
+} // namespace
+
+CMainFrame::~CMainFrame() {
+    // The cloud of an unfinished sketch.  A document that still holds it deletes it with its
+    // contents, so here it is only forgotten: deleting it as well would delete it twice.
+    if (SketchCloud && !HeldByADocument(SketchCloud))
+        delete SketchCloud;
+    SketchCloud = nullptr;
+}
 
 BOOL CMainFrame::CreateToolBar(CToolBar& bar, UINT nIDResource, const UINT* ids, int count, DWORD dwStyle) {
     if (!bar.Create(this, dwStyle | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED, nIDResource))
