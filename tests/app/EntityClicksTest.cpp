@@ -2,21 +2,16 @@
 // client centre): Entity/Attributes with the new colour and layer seen in the view's picture, the
 // Dimension commands' pick filters and the information dialog each kind opens, and the intersect
 // command's points and its refusals.
-#include "AppFixture.h"
+#include "ViewClickFixture.h"
 
 #include "algorithms/SplineFit.h"
-#include "foundation/Palette.h"
 #include "foundation/PntCloud.h"
-#include "geometry/Arc.h"
 #include "geometry/Ellipse.h"
-#include "geometry/Line.h"
 #include "geometry/NurbsCurve.h"
 #include "geometry/PntCurve.h"
 #include "ui/EntityAttribDlg.h"
-#include "ui/GraphicsView.h"
 #include "ui/InfoControlIds.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 
@@ -27,28 +22,9 @@
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
-constexpr int kX0 = kWidth / 2, kY0 = kHeight / 2;
 constexpr double kPi = 3.14159265358979323846;
 
-class EntityClicksTest : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(Start());
-        DeliverPosted();
-        QApplication::processEvents();
-        m_doc = GetActiveDoc();
-        ASSERT_NE(m_doc, nullptr);
-        m_view = GetActiveGraphicsView();
-        ASSERT_NE(m_view, nullptr);
-        m_view->parentWidget()->resize(kWidth, kHeight);
-        QApplication::processEvents();
-        ASSERT_DOUBLE_EQ(m_view->m_dScale, 1.0);
-        ASSERT_EQ(m_view->m_offset, (CPoint{kX0, kY0}));
-        m_doc->m_bConfirmPick = 0;
-    }
-
+class EntityClicksTest : public ViewClickTest {
 public:
     // An empty document and a fresh command of the mode.
     void Begin(int mode) {
@@ -57,21 +33,10 @@ public:
         m_ui->Clear();
         CommandMode = mode;
     }
-    template <class T> T* Add(T* e, int colour = PAL_RED, int layer = 0) {
-        m_doc->AddEntityWithAttributes(e, colour, layer);
-        return e;
-    }
-    // A left click at the world point (x, y).
-    void Click(double x, double y) {
-        m_view->OnLButtonDown(0, kX0 + static_cast<int>(std::lround(x)),
-                              kY0 - static_cast<int>(std::lround(y)));
-    }
     std::vector<CPosition> Points() const {
         std::vector<CPosition> v;
-        POSITION pos = m_doc->m_curves.GetHeadPosition();
-        while (pos)
-            if (auto* p = dynamic_cast<CPntCurve*>(m_doc->m_curves.GetNext(pos)))
-                v.push_back(p->GetPosition());
+        for (const CPntCurve* p : CurvesOf<CPntCurve>())
+            v.push_back(p->GetPosition());
         return v;
     }
     // The colour of the picture's pixel at the world point (x, y).
@@ -82,9 +47,6 @@ public:
             img.pixel(kX0 + static_cast<int>(std::lround(x)), kY0 - static_cast<int>(std::lround(y)));
         return RGB(qRed(c), qGreen(c), qBlue(c));
     }
-
-    CTobrinDoc* m_doc = nullptr;
-    CGraphicsView* m_view = nullptr;
 };
 
 double Number(CDialog& d, int nID) {

@@ -3,43 +3,25 @@
 // circle and ellipse fitted to the clicked points with the points kept as a cloud, the refusal of
 // points that give no ellipse, the point sketches that RETURN ends, and the sketch cloud forgotten
 // when it leaves the document or its sketch is given up.
-#include "AppFixture.h"
+#include "ViewClickFixture.h"
 
 #include "foundation/PntCloud.h"
-#include "geometry/Arc.h"
 #include "geometry/Ellipse.h"
-#include "geometry/Line.h"
 #include "geometry/PntCurve.h"
 #include "platform/VirtualKeys.h"
-#include "ui/GraphicsView.h"
-
-#include <QApplication>
 
 #include <cmath>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
-constexpr int kX0 = kWidth / 2, kY0 = kHeight / 2;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTol = 1e-6;
 
-class SketchClicksTest : public AppTest {
+class SketchClicksTest : public ViewClickTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(Start());
-        DeliverPosted();
-        QApplication::processEvents();
-        m_doc = GetActiveDoc();
-        ASSERT_NE(m_doc, nullptr);
-        m_view = GetActiveGraphicsView();
-        ASSERT_NE(m_view, nullptr);
-        m_view->parentWidget()->resize(kWidth, kHeight);
-        QApplication::processEvents();
-        ASSERT_DOUBLE_EQ(m_view->m_dScale, 1.0);
-        ASSERT_EQ(m_view->m_offset, (CPoint{kX0, kY0}));
+        ViewClickTest::SetUp();
         // The pivot above the origin: every click of the top view lies at its height.
         m_view->m_pivot = CPosition(0, 0, kDepth);
     }
@@ -47,20 +29,7 @@ protected:
 public:
     static constexpr double kDepth = 5.0;
 
-    // A left click at the pixel that shows (u, v) from the pivot: right and up on the screen.
-    void Click(double u, double v) {
-        m_view->OnLButtonDown(0, kX0 + static_cast<int>(std::lround(u)),
-                              kY0 - static_cast<int>(std::lround(v)));
-    }
     void Return() { m_view->OnKeyDown(VK_RETURN, 1, 0); }
-    template <class T> std::vector<T*> All(const CObList& list) const {
-        std::vector<T*> v;
-        POSITION pos = list.GetHeadPosition();
-        while (pos)
-            if (auto* e = dynamic_cast<T*>(list.GetNext(pos)))
-                v.push_back(e);
-        return v;
-    }
     std::vector<CPntCloud*> Clouds() const { return All<CPntCloud>(m_doc->m_pointClouds); }
     std::vector<CPosition> PointsOf(const CPntCloud* cloud) const {
         std::vector<CPosition> v;
@@ -68,9 +37,6 @@ public:
             v.push_back(cloud->GetPosition(i));
         return v;
     }
-
-    CTobrinDoc* m_doc = nullptr;
-    CGraphicsView* m_view = nullptr;
 };
 
 void ExpectAt(const CPosition& p, const CPosition& q, const char* what) {

@@ -57,15 +57,16 @@ public:
     CArc* AddArc(double radius, double start, double sweep, int colour = PAL_RED, int layer = 0) {
         return Add(new CArc(CTransf(), radius, start, sweep), colour, layer);
     }
-    // The document's curves of the class T, in list order.
-    template <class T> std::vector<T*> CurvesOf() const {
+    // The entities of the class T in the list, in list order.
+    template <class T> static std::vector<T*> All(const CObList& list) {
         std::vector<T*> v;
-        POSITION pos = m_doc->m_curves.GetHeadPosition();
+        POSITION pos = list.GetHeadPosition();
         while (pos)
-            if (auto* c = dynamic_cast<T*>(m_doc->m_curves.GetNext(pos)))
-                v.push_back(c);
+            if (auto* e = dynamic_cast<T*>(list.GetNext(pos)))
+                v.push_back(e);
         return v;
     }
+    template <class T> std::vector<T*> CurvesOf() const { return All<T>(m_doc->m_curves); }
 
     CTobrinDoc* m_doc = nullptr;
     CGraphicsView* m_view = nullptr;
