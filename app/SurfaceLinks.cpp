@@ -3,6 +3,7 @@
 
 #include "geometry/Curve.h"
 #include "geometry/Surface.h"
+#include "geometry/SweptSurfaces.h"
 
 #include <algorithm>
 
@@ -28,8 +29,21 @@ std::vector<CCurve*> SurfaceCurvesToDelete(CSurface* pSurface) {
     AppendCurves(pSurface->GetReferencedCurves(), curves, [](CCurve* c) { return !c->IsOnSurface(); });
     // The trim curves lie on this surface: none may outlive it.
     AppendCurves(pSurface->GetTrimCurves(), curves, [](CCurve*) { return true; });
-    // The axis and generatrix of a surface of revolution, the two curves of a ruled surface and the
-    // directrix of a tabulated surface join here with their classes.
+    // The curves a swept surface is made from: the directrix of a tabulated surface, the axis and
+    // generatrix of a surface of revolution, the two curves of a ruled surface.
+    CCurve* defining[2] = {nullptr, nullptr};
+    if (auto* pTab = dynamic_cast<CTabSurface*>(pSurface)) {
+        defining[0] = pTab->GetDirectrix();
+    } else if (auto* pRev = dynamic_cast<CRevSurface*>(pSurface)) {
+        defining[0] = pRev->GetAxis();
+        defining[1] = pRev->GetGeneratrix();
+    } else if (auto* pRuled = dynamic_cast<CRuledSurface*>(pSurface)) {
+        defining[0] = pRuled->GetAxis();
+        defining[1] = pRuled->GetGeneratrix();
+    }
+    for (CCurve* pCurve : defining)
+        if (pCurve && std::find(curves.begin(), curves.end(), pCurve) == curves.end())
+            curves.push_back(pCurve);
     return curves;
 }
 

@@ -11,6 +11,7 @@
 #include "geometry/FrameEntities.h"
 #include "geometry/Line.h"
 #include "geometry/PntCurve.h"
+#include "geometry/SweptSurfaces.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
 #include "ui/GraphicsView.h"
@@ -315,6 +316,43 @@ TEST_F(TobrinDocTest, ASurfaceGoesWithItsTrimCurvesAndTheCurvesOnlyItReferences)
     EXPECT_EQ(shared->GetUseCount(), 1);
     EXPECT_TRUE(m_doc->Contains(other));
     EXPECT_EQ(m_doc->m_surfaces.GetCount(), 1);
+}
+
+TEST_F(TobrinDocTest, ASweptSurfaceGoesWithTheCurvesItIsMadeFromAndIsKeptWhileOneIsShared) {
+    auto line = [](double x0, double x1) { return new CLine(CPosition(x0, 0, 0), CPosition(x1, 0, 5)); };
+    CLine *directrix = line(0, 1), *axis = line(2, 2), *generatrix = line(3, 4), *rail1 = line(5, 6),
+          *rail2 = line(7, 8), *twinAxis = line(9, 9);
+    auto* tab = new CTabSurface;
+    tab->SetDefinition(directrix, CPosition(0, 3, 0));
+    auto* rev = new CRevSurface;
+    rev->SetDefinition(axis, generatrix, 0.0, 3.0);
+    auto* ruled = new CRuledSurface;
+    ruled->SetDefinition(rail1, rail2, FALSE);
+    // A second surface of revolution shares the generatrix.
+    auto* twin = new CRevSurface;
+    twin->SetDefinition(twinAxis, generatrix, 0.0, 1.0);
+    for (CGeoEntity* e : std::initializer_list<CGeoEntity*>{directrix, axis, generatrix, rail1, rail2,
+                                                            twinAxis, tab, rev, ruled, twin})
+        m_doc->AddEntity(e);
+
+    m_doc->DeleteEntity(tab);
+    EXPECT_FALSE(m_doc->Contains(tab));
+    EXPECT_FALSE(m_doc->Contains(directrix));
+    m_doc->DeleteEntity(ruled);
+    EXPECT_FALSE(m_doc->Contains(rail1));
+    EXPECT_FALSE(m_doc->Contains(rail2));
+    EXPECT_TRUE(m_ui->Events().empty());
+    EXPECT_EQ(m_doc->m_entities.GetCount(), 5);
+
+    // While the generatrix is shared neither surface of revolution can go.
+    for (CRevSurface* s : {rev, twin}) {
+        m_ui->Clear();
+        m_doc->DeleteEntity(s);
+        EXPECT_EQ(m_ui->MessageTexts().size(), 1u);
+        EXPECT_EQ(m_doc->m_entities.GetCount(), 5);
+    }
+    EXPECT_EQ(generatrix->GetUseCount(), 2);
+    EXPECT_TRUE(m_doc->Contains(axis));
 }
 
 TEST_F(TobrinDocTest, ASurfaceWithACompositeTrimLoopGoesWithItUnlessAMemberIsShared) {
