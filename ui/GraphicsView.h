@@ -37,6 +37,7 @@ class CMainFrame;
 class CPlane;
 class CPntCloud;
 class CPrintInfo;
+class CTransf;
 class CTobrinDoc;
 
 class CGraphicsView : public CView {
@@ -296,8 +297,26 @@ public:
     // circle, arc, spline); on success it is added and the cloud deleted.
     void BuildLineFromCloud(CPntCloud* pCloud);
     void BuildFromCloudInPlane(CPntCloud* pCloud, int nKind);
-    // The plane's placement becomes the document's projection plane.
-    void SetProjectionPlane(const CPlane& plane);
+
+    // ---- Transform clicks (GraphicsViewTransformClicks.cpp) ----
+    // OnTransformClick hands each click to OnTransformPick: in the first phase it adds one entity
+    // that is not selected yet to the set; later it goes to the handler of the transform kind.
+    void OnTransformPick(UINT nFlags, int x, int y);
+    // The old and the new base, each the base point of a picked entity; the set moves by the step.
+    void OnOldNewPick(UINT nFlags, int x, int y);
+    // The target plane from the picks of the plane-from-entities method.
+    void OnProjectPick(UINT nFlags, int x, int y);
+    // The rotation point, then the axis: the normal of a plane from picks, turned towards the viewer;
+    // the rotation-angle dialog gives the angle.
+    void OnRotatePick(UINT nFlags, int x, int y);
+    // The base point of a picked entity clicked at (x, y): a point's position, a line's start, middle
+    // or end by the third of it clicked, a circle's or ellipse's centre, the nearer end of a spline by
+    // the half of its range clicked, the origin for other curves.
+    CPosition TransformBasePoint(CGeoEntity* pEntity, int x, int y);
+    // One pick of the plane method into the second selection, three-point picks gathered in the
+    // document's auxiliary cloud.  1 when the plane is built (its placement in placement), -1 when
+    // the picks are refused (the message shown, the method back to none), 0 while picking.
+    int PickTransformPlane(int x, int y, CTransf& placement);
 
     // ---- Edit clicks (GraphicsViewEditClicks.cpp) and fillets (GraphicsViewFillet.cpp) ----
     // Divide: the first picked curve cut at every crossing with the second (and the third) picked,
@@ -360,6 +379,13 @@ constexpr unsigned kPickAllColours = 0xFFFFFFFFu;
 constexpr unsigned kPickSelectedBit = 0x10000u;
 constexpr unsigned kPickUnselectedColours = ~kPickSelectedBit;
 
+// The plane of the picked entities by the plane-from-entities method (PlaneFromEntities), shared by
+// the projection plane construction and the Project and Rotate transforms: two lines (the first two
+// of picks), a line (the first of picks) and a point or a circle's centre (the last), the first three
+// points of pPoints, or the placement of a picked circle, arc or ellipse (the last of picks).  0 with
+// the placement set, else the message that refuses the picks.  (GraphicsViewConstructClicks.cpp)
+UINT PlaneFromPickedEntities(int nMethod, const CObList& picks, const CPntCloud* pPoints, CTransf& placement);
+
 // The last scroll position of the bottom, right and left rotation bar, shared by all views.
 extern int LastBarPosition[3];
 
@@ -378,3 +404,8 @@ extern double FilletParam1;
 extern double FilletParam2;
 // 1 when c lies clockwise of b seen from a, or on the line through them, in (x, y); else 0.
 int IsLeftOfLine(const CPosition& a, const CPosition& b, const CPosition& c);
+
+// The old base of the Old-New transform and the rotation point of the Rotate transform, at the
+// origin until the first is picked and kept between commands.
+extern CPosition OldBasePoint;
+extern CPosition RotationCentre;

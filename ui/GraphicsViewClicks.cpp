@@ -4,8 +4,6 @@
 // picks nothing and changes nothing.
 #include "ui/GraphicsView.h"
 
-void CGraphicsView::OnTransformClick(UINT, int, int) {}
-
 void CGraphicsView::OnAttributeClick(UINT, int, int) {}
 
 void CGraphicsView::OnSketchClick(UINT, int, int) {}
