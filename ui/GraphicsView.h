@@ -317,6 +317,9 @@ public:
     // document's auxiliary cloud.  1 when the plane is built (its placement in placement), -1 when
     // the picks are refused (the message shown, the method back to none), 0 while picking.
     int PickTransformPlane(int x, int y, CTransf& placement);
+    // ESC in the later phases: the last pick of the second selection goes (an entity of the set
+    // keeps its highlight), with what it gave: the old base's cross, a point of the three-point cloud.
+    void DropLastTransformPick();
 
     // ---- Edit clicks (GraphicsViewEditClicks.cpp) and fillets (GraphicsViewFillet.cpp) ----
     // Divide: the first picked curve cut at every crossing with the second (and the third) picked,

@@ -262,3 +262,35 @@ void CGraphicsView::OnRotatePick(UINT, int x, int y) {
     CommandMode = MODE_IDLE;
     doc->RedrawAllViews();
 }
+
+void CGraphicsView::DropLastTransformPick() {
+    CTobrinDoc* doc = m_pDoc ? m_pDoc : GetDocument();
+    CObList& picks = doc->m_selection2;
+    if (picks.IsEmpty())
+        return;
+    if (InList(doc->m_selection, picks.GetTail()))
+        picks.RemoveTail();
+    else
+        doc->UnselectLast2();
+    // The only pick Old-New keeps is an old base of the set: without it the next pick is the old base.
+    if (doc->m_nTransformKind == TRANSFORM_OLD_NEW)
+        doc->ClearMarkers();
+    // The three-point cloud holds one point per pick: the last goes with its pick.
+    if (CPntCloud* helper = doc->m_pTransformHelper;
+        helper && doc->m_nPlaneFromEntities == PLANE_THREE_POINTS) {
+        const int kept = helper->GetCount() - 1;
+        if (kept <= 0) {
+            DropTransformHelper(doc);
+        } else {
+            auto* shorter = new CPntCloud;
+            for (int i = 0; i < kept; ++i) {
+                const CPosition p = helper->GetPosition(i);
+                shorter->AddPoint(p.X(), p.Y(), p.Z(), helper->GetFlag(i), helper->GetTag(i));
+            }
+            DropTransformHelper(doc);
+            doc->m_pTransformHelper = shorter;
+            doc->AddEntity(shorter);
+        }
+    }
+    doc->RedrawAllViews();
+}

@@ -383,4 +383,61 @@ TEST_F(TransformClicksTest, RotationRefusalsAndCancel) {
     EXPECT_EQ(m_doc->m_pTransformHelper, nullptr);
 }
 
+TEST_F(TransformClicksTest, EscapeTakesBackTheLastBaseOrPlanePick) {
+    // Old-New: a base off the set is marked and taken back; the prompt asks for the new base.
+    Begin(TRANSFORM_OLD_NEW, ACTION_COPY);
+    Add(new CPntCurve(CPosition(0, 60, 0)));
+    Add(new CPntCurve(CPosition(-100, -100, 0)));
+    Add(new CPntCurve(CPosition(100, -100, 0)));
+    PickSet({{0, 60, 0}});
+    m_view->OnSetCursor();
+    EXPECT_EQ(GetMainFrame()->GetStatusText(),
+              CString("Pick an entity to define the old base of the translation"));
+    ClickAt({-100, -100, 0});
+    EXPECT_TRUE(m_doc->m_selection2.IsEmpty());
+    m_view->OnSetCursor();
+    EXPECT_EQ(GetMainFrame()->GetStatusText(),
+              CString("Pick an entity to define the new base of the translation"));
+
+    // An old base of the set: ESC gives it back, the set keeps it highlighted, the next pick is the
+    // old base again.
+    Begin(TRANSFORM_OLD_NEW, ACTION_COPY);
+    auto* point = Add(new CPntCurve(CPosition(0, 60, 0)));
+    Add(new CPntCurve(CPosition(-100, -100, 0)));
+    Add(new CPntCurve(CPosition(100, -100, 0)));
+    PickSet({{0, 60, 0}});
+    ClickAt({0, 60, 0});
+    m_view->OnEscapeKey(VK_ESCAPE, 1, 0);
+    EXPECT_EQ(CommandMode, MODE_TRANSFORM);
+    EXPECT_TRUE(m_doc->m_selection2.IsEmpty());
+    EXPECT_TRUE(m_doc->m_markers.IsEmpty());
+    EXPECT_TRUE(point->IsSelected());
+    EXPECT_EQ(m_doc->m_selection.GetCount(), 1);
+    ClickAt({-100, -100, 0});
+    EXPECT_EQ(CommandMode, MODE_TRANSFORM);
+    ClickAt({100, -100, 0});
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+    ExpectAt(ResultPoint(0), CPosition(200, 60, 0), "moved by the second pair");
+
+    // Three points: ESC drops the last pick and its point of the cloud.
+    Begin(TRANSFORM_PROJECT, ACTION_COPY);
+    Add(new CPntCurve(CPosition(0, 0, 50)));
+    Add(new CPntCurve(CPosition(-100, 0, 0)));
+    Add(new CPntCurve(CPosition(-100, 100, 30)));
+    Add(new CPntCurve(CPosition(100, 100, 0)));
+    Add(new CPntCurve(CPosition(100, -100, 0)));
+    PickSet({{0, 0, 50}});
+    m_doc->OnPlaneFromThreePoints();
+    ClickAll({{-100, 0, 0}, {-100, 100, 30}});
+    m_view->OnEscapeKey(VK_ESCAPE, 1, 0);
+    EXPECT_EQ(m_doc->m_selection2.GetCount(), 1);
+    ASSERT_NE(m_doc->m_pTransformHelper, nullptr);
+    EXPECT_EQ(m_doc->m_pTransformHelper->GetCount(), 1);
+    EXPECT_TRUE(m_doc->Contains(m_doc->m_pTransformHelper));
+    ClickAll({{100, 100, 0}, {100, -100, 0}});
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+    ExpectAt(ResultPoint(0), CPosition(0, 0, 0), "projected into z = 0");
+    EXPECT_TRUE(m_doc->m_pointClouds.IsEmpty());
+}
+
 } // namespace
