@@ -12,6 +12,7 @@
 #include "geometry/Arc.h"
 #include "geometry/Ellipse.h"
 #include "geometry/Line.h"
+#include "geometry/NurbsCurve.h"
 #include "geometry/PntCurve.h"
 #include "platform/VirtualKeys.h"
 #include "ui/GraphicsView.h"
@@ -145,6 +146,8 @@ TEST_F(TransformClicksTest, OldNewMovesOrCopiesByTheStepBetweenTheBases) {
         t.Add(new CPntCurve(CPosition(-100, -100, 0)));
         t.Add(new CLine(CPosition(-150, 100, 0), CPosition(-30, 100, 30)));
         t.Add(new CArc(CTransf::Translation(CVector(50, -80, 10)), 20.0, 0.0, CArc::kFullSweep));
+        const double x[] = {-150, -100, 0}, y[] = {-150, -150, -150}, z[] = {0, 0, 20};
+        t.Add(new CNurbsCurve(3, x, y, z));
     };
     const CPosition centre(50, -80, 10);
     const Case cases[] = {
@@ -161,6 +164,16 @@ TEST_F(TransformClicksTest, OldNewMovesOrCopiesByTheStepBetweenTheBases) {
         {"line near its start", ACTION_COPY, {-140, 100, 0}, {70, -80, 10}, centre - CPosition(-150, 100, 0)},
         {"line near its middle", ACTION_COPY, {-80, 100, 0}, {70, -80, 10}, centre - CPosition(-90, 100, 15)},
         {"line near its end", ACTION_COPY, {-40, 100, 0}, {70, -80, 10}, centre - CPosition(-30, 100, 30)},
+        {"spline in its first half",
+         ACTION_COPY,
+         {-140, -150, 0},
+         {70, -80, 10},
+         centre - CPosition(-150, -150, 0)},
+        {"spline in its second half",
+         ACTION_COPY,
+         {-20, -150, 0},
+         {70, -80, 10},
+         centre - CPosition(0, -150, 20)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
