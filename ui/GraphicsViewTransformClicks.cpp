@@ -53,6 +53,17 @@ bool InList(const CObList& list, const CObject* entity) {
     return false;
 }
 
+// The position of a point entity, the centre of a circle.
+CPosition PointOrCentre(CGeoEntity* entity) {
+    if (auto* point = dynamic_cast<CPntCurve*>(entity))
+        return point->GetPosition();
+    return EntityOrigin(entity);
+}
+
+void AppendPoint(CPntCloud* cloud, const CPosition& p) {
+    cloud->AddPoint(p.X(), p.Y(), p.Z(), kActivePoint, 0);
+}
+
 // The auxiliary cloud leaves the document and is forgotten.
 void DropTransformHelper(CTobrinDoc* doc) {
     CPntCloud* helper = doc->m_pTransformHelper;
@@ -168,16 +179,23 @@ int CGraphicsView::PickTransformPlane(int x, int y, CTransf& placement) {
     case PLANE_THREE_POINTS: {
         if (!PickOneForTransform(x, y, kPickPointsAndCircles, kPickAllColours, TRUE))
             return 0;
-        if (!doc->m_pTransformHelper) {
-            doc->m_pTransformHelper = new CPntCloud;
-            doc->AddEntity(doc->m_pTransformHelper);
+        // The cloud holds one point per pick before this one.  Points left from picks the plane bar
+        // has since cleared would count for the plane: such a cloud starts again from the picks.
+        CPntCloud* helper = doc->m_pTransformHelper;
+        if (helper && helper->GetCount() != picks.GetCount() - 1) {
+            DropTransformHelper(doc);
+            helper = nullptr;
         }
-        CGeoEntity* picked = LastPicked(picks);
-        const CPosition p = picked->GetType() == ENT_PNTCURVE ? static_cast<CPntCurve*>(picked)->GetPosition()
-                                                              : EntityOrigin(picked);
-        doc->m_pTransformHelper->AddPoint(p.X(), p.Y(), p.Z(), kActivePoint, 0);
+        if (!helper) {
+            helper = doc->m_pTransformHelper = new CPntCloud;
+            doc->AddEntity(helper);
+            POSITION pos = picks.GetHeadPosition();
+            for (int i = 0; i + 1 < picks.GetCount(); ++i)
+                AppendPoint(helper, PointOrCentre(static_cast<CGeoEntity*>(picks.GetNext(pos))));
+        }
+        AppendPoint(helper, PointOrCentre(LastPicked(picks)));
         doc->RedrawAllViews();
-        if (doc->m_pTransformHelper->GetCount() < 3)
+        if (helper->GetCount() < 3)
             return 0;
         break;
     }
@@ -283,10 +301,8 @@ void CGraphicsView::DropLastTransformPick() {
             DropTransformHelper(doc);
         } else {
             auto* shorter = new CPntCloud;
-            for (int i = 0; i < kept; ++i) {
-                const CPosition p = helper->GetPosition(i);
-                shorter->AddPoint(p.X(), p.Y(), p.Z(), helper->GetFlag(i), helper->GetTag(i));
-            }
+            for (int i = 0; i < kept; ++i)
+                AppendPoint(shorter, helper->GetPosition(i));
             DropTransformHelper(doc);
             doc->m_pTransformHelper = shorter;
             doc->AddEntity(shorter);

@@ -396,7 +396,7 @@ TEST_F(TransformClicksTest, RotationRefusalsAndCancel) {
     EXPECT_EQ(m_doc->m_pTransformHelper, nullptr);
 }
 
-TEST_F(TransformClicksTest, EscapeTakesBackTheLastBaseOrPlanePick) {
+TEST_F(TransformClicksTest, EscapeAndANewMethodTakeBackEarlierPicks) {
     // Old-New: a base off the set is marked and taken back; the prompt asks for the new base.
     Begin(TRANSFORM_OLD_NEW, ACTION_COPY);
     Add(new CPntCurve(CPosition(0, 60, 0)));
@@ -451,6 +451,27 @@ TEST_F(TransformClicksTest, EscapeTakesBackTheLastBaseOrPlanePick) {
     EXPECT_EQ(CommandMode, MODE_IDLE);
     ExpectAt(ResultPoint(0), CPosition(0, 0, 0), "projected into z = 0");
     EXPECT_TRUE(m_doc->m_pointClouds.IsEmpty());
+}
+
+TEST_F(TransformClicksTest, PointsOfAnAbandonedThreePointPlaneDoNotCount) {
+    // A point picked, another method chosen, three points again: the plane is that of the new picks.
+    Begin(TRANSFORM_PROJECT, ACTION_COPY);
+    Add(new CPntCurve(CPosition(0, 0, 50)));
+    Add(new CPntCurve(CPosition(-100, 100, 30)));
+    for (const CPosition& p : {CPosition(-100, 0, 0), CPosition(100, 100, 0), CPosition(100, -100, 0)})
+        Add(new CPntCurve(p));
+    PickSet({{0, 0, 50}});
+    m_doc->OnPlaneFromThreePoints();
+    ClickAt({-100, 100, 30});
+    m_doc->OnPlaneFromCircle();
+    m_doc->OnPlaneFromThreePoints();
+    ClickAll({{-100, 0, 0}, {100, 100, 0}});
+    ASSERT_NE(m_doc->m_pTransformHelper, nullptr);
+    EXPECT_EQ(m_doc->m_pTransformHelper->GetCount(), 2);
+    EXPECT_EQ(CommandMode, MODE_TRANSFORM);
+    ClickAt({100, -100, 0});
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+    ExpectAt(ResultPoint(0), CPosition(0, 0, 0), "projected into z = 0");
 }
 
 } // namespace
