@@ -10,7 +10,9 @@
 // picture.  Invalidations never erase and Qt folds many of them into one paint.  Zoom, zoom all and
 // the standard and user views change the projection (GraphicsViewZoom.cpp), as do the pivot, User
 // Window and the rotation bars (GraphicsViewNavigate.cpp); picking is in GraphicsViewPick.cpp, the
-// mouse and keys in GraphicsViewInput.cpp, the clicks of the command modes in GraphicsViewClicks.cpp.
+// mouse and keys in GraphicsViewInput.cpp; the clicks of the command modes each in their own file
+// (GraphicsViewEditClicks, -Fillet, -ConstructClicks, -TransformClicks, -EntityClicks for attributes,
+// dimensions and intersections, -SketchClicks).
 //
 // The scale stays finite and within kMinScale .. kMaxScale whatever asks for it (zooming out without
 // end, a fit of an empty window, a damaged stored view), and the pixel offsets saturate instead of
@@ -37,6 +39,7 @@ class CMainFrame;
 class CPlane;
 class CPntCloud;
 class CPrintInfo;
+class CTransf;
 class CTobrinDoc;
 
 class CGraphicsView : public CView {
@@ -267,7 +270,7 @@ public:
     // RETURN in a spline construction: the construction points projected into the plane chosen and
     // a spline built through them.
     void FinishConstructedSpline();
-    // The click handlers of the command modes (GraphicsViewClicks.cpp), one pick per click.
+    // The click handlers of the command modes, one pick per click, each in its mode's file.
     void OnEditClick(UINT nFlags, int x, int y);
     void OnConstructClick(UINT nFlags, int x, int y);
     void OnTransformClick(UINT nFlags, int x, int y);
@@ -296,8 +299,29 @@ public:
     // circle, arc, spline); on success it is added and the cloud deleted.
     void BuildLineFromCloud(CPntCloud* pCloud);
     void BuildFromCloudInPlane(CPntCloud* pCloud, int nKind);
-    // The plane's placement becomes the document's projection plane.
-    void SetProjectionPlane(const CPlane& plane);
+
+    // ---- Transform clicks (GraphicsViewTransformClicks.cpp) ----
+    // OnTransformClick hands each click to OnTransformPick: in the first phase it adds one entity
+    // that is not selected yet to the set; later it goes to the handler of the transform kind.
+    void OnTransformPick(UINT nFlags, int x, int y);
+    // The old and the new base, each the base point of a picked entity; the set moves by the step.
+    void OnOldNewPick(UINT nFlags, int x, int y);
+    // The target plane from the picks of the plane-from-entities method.
+    void OnProjectPick(UINT nFlags, int x, int y);
+    // The rotation point, then the axis: the normal of a plane from picks, turned towards the viewer;
+    // the rotation-angle dialog gives the angle.
+    void OnRotatePick(UINT nFlags, int x, int y);
+    // The base point of a picked entity clicked at (x, y): a point's position, a line's start, middle
+    // or end by the third of it clicked, a circle's or ellipse's centre, the nearer end of a spline by
+    // the half of its range clicked, the origin for other curves.
+    CPosition TransformBasePoint(CGeoEntity* pEntity, int x, int y);
+    // One pick of the plane method into the second selection, three-point picks gathered in the
+    // document's auxiliary cloud.  1 when the plane is built (its placement in placement), -1 when
+    // the picks are refused (the message shown, the method back to none), 0 while picking.
+    int PickTransformPlane(int x, int y, CTransf& placement);
+    // ESC in the later phases: the last pick of the second selection goes (an entity of the set
+    // keeps its highlight), with what it gave: the old base's cross, a point of the three-point cloud.
+    void DropLastTransformPick();
 
     // ---- Edit clicks (GraphicsViewEditClicks.cpp) and fillets (GraphicsViewFillet.cpp) ----
     // Divide: the first picked curve cut at every crossing with the second (and the third) picked,
@@ -375,6 +399,13 @@ constexpr unsigned kPickAllColours = 0xFFFFFFFFu;
 constexpr unsigned kPickSelectedBit = 0x10000u;
 constexpr unsigned kPickUnselectedColours = ~kPickSelectedBit;
 
+// The plane of the picked entities by the plane-from-entities method (PlaneFromEntities), shared by
+// the projection plane construction and the Project and Rotate transforms: two lines (the first two
+// of picks), a line (the first of picks) and a point or a circle's centre (the last), the first three
+// points of pPoints, or the placement of a picked circle, arc or ellipse (the last of picks).  0 with
+// the placement set, else the message that refuses the picks.  (GraphicsViewConstructClicks.cpp)
+UINT PlaneFromPickedEntities(int nMethod, const CObList& picks, const CPntCloud* pPoints, CTransf& placement);
+
 // The last scroll position of the bottom, right and left rotation bar, shared by all views.
 extern int LastBarPosition[3];
 
@@ -397,3 +428,8 @@ int IsLeftOfLine(const CPosition& a, const CPosition& b, const CPosition& c);
 // The ends of a sketched line: the world points of its first and second click.
 extern CPosition SketchPoint1;
 extern CPosition SketchPoint2;
+
+// The old base of the Old-New transform and the rotation point of the Rotate transform, at the
+// origin until the first is picked and kept between commands.
+extern CPosition OldBasePoint;
+extern CPosition RotationCentre;

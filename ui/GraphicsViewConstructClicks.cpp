@@ -411,91 +411,108 @@ void CGraphicsView::OnConstructSplinePick(UINT, int x, int y) {
     }
 }
 
-void CGraphicsView::SetProjectionPlane(const CPlane& plane) {
-    CTobrinDoc* doc = m_pDoc ? m_pDoc : GetDocument();
-    doc->m_projectionPlane = plane.GetPlacement();
-    doc->m_bPlaneSet = TRUE;
-}
-
-void CGraphicsView::OnProjectionPlanePick(UINT, int x, int y) {
-    CTobrinDoc* doc = m_pDoc ? m_pDoc : GetDocument();
-    CObList& selection = doc->m_selection;
-    auto end = [&](UINT nMessage) {
-        if (nMessage)
-            AfxMessageBox(nMessage);
-        CommandMode = MODE_IDLE;
-        doc->RedrawAllViews();
-    };
-    switch (doc->m_nPlaneFromEntities) {
+UINT PlaneFromPickedEntities(int nMethod, const CObList& picks, const CPntCloud* pPoints,
+                             CTransf& placement) {
+    switch (nMethod) {
     case PLANE_TWO_LINES: {
-        if (!PickOne(x, y, kPickLines, kPickUnselectedColours, TRUE) || selection.GetCount() < 2)
-            return;
-        auto* l1 = static_cast<CLine*>(selection.GetHead());
-        auto* l2 = static_cast<CLine*>(selection.GetAt(selection.FindIndex(1)));
-        if (!CurvesCoplanar(l1, l2)) {
-            end(IDS_LINES_NOT_COPLANAR);
-            return;
-        }
+        if (picks.GetCount() < 2)
+            return IDS_INVALID_OPERATION;
+        auto* l1 = dynamic_cast<CLine*>(static_cast<CObject*>(picks.GetHead()));
+        auto* l2 = dynamic_cast<CLine*>(static_cast<CObject*>(picks.GetAt(picks.FindIndex(1))));
+        if (!l1 || !l2)
+            return IDS_INVALID_OPERATION;
+        if (!CurvesCoplanar(l1, l2))
+            return IDS_LINES_NOT_COPLANAR;
         const CPosition origin = l1->GetStartPoint();
         CVector normal = CVector::CrossProduct(CurveChord(l1), CurveChord(l2));
         // Two parallel lines have no crossing chords: their plane holds the step from one to the other.
         if (IsZeroVector(normal))
             normal = CVector::CrossProduct(CurveChord(l1), l2->GetStartPoint() - origin);
-        SetProjectionPlane(CPlane(origin, CUnitVector(normal), kPlaneSide, kPlaneSide));
-        end(0);
-        return;
+        placement = CPlane(origin, CUnitVector(normal), kPlaneSide, kPlaneSide).GetPlacement();
+        return 0;
     }
     case PLANE_LINE_AND_POINT: {
-        if (selection.IsEmpty()) {
-            PickOne(x, y, kPickLines, kPickAllColours, TRUE);
-            return;
-        }
-        if (!PickOne(x, y, kPickPointsAndCircles, kPickUnselectedColours, TRUE))
-            return;
-        auto* line = dynamic_cast<CLine*>(static_cast<CGeoEntity*>(selection.GetHead()));
-        if (!line) {
-            end(IDS_INVALID_OPERATION);
-            return;
-        }
-        const CPosition p = PointOrCentre(LastPicked(selection));
+        if (picks.GetCount() < 2)
+            return IDS_INVALID_OPERATION;
+        auto* line = dynamic_cast<CLine*>(static_cast<CObject*>(picks.GetHead()));
+        if (!line)
+            return IDS_INVALID_OPERATION;
+        const CPosition p = PointOrCentre(LastPicked(picks));
         const CPosition local = PointToFrame(line->GetPlacement(), p);
-        if (std::fabs(local.Y()) < kOnLineTolerance && std::fabs(local.Z()) < kOnLineTolerance) {
-            end(IDS_POINT_ON_LINE);
-            return;
-        }
+        if (std::fabs(local.Y()) < kOnLineTolerance && std::fabs(local.Z()) < kOnLineTolerance)
+            return IDS_POINT_ON_LINE;
         const CVector normal = CVector::CrossProduct(CurveChord(line), p - line->GetStartPoint());
-        SetProjectionPlane(CPlane(p, CUnitVector(normal), kPlaneSide, kPlaneSide));
-        end(0);
-        return;
+        placement = CPlane(p, CUnitVector(normal), kPlaneSide, kPlaneSide).GetPlacement();
+        return 0;
     }
+    case PLANE_THREE_POINTS: {
+        if (!pPoints || pPoints->GetCount() < 3)
+            return IDS_INVALID_OPERATION;
+        const CPosition p1 = pPoints->GetPosition(0), p2 = pPoints->GetPosition(1),
+                        p3 = pPoints->GetPosition(2);
+        if (!ArcThroughPointsOk(p1, p2, p3))
+            return IDS_POINTS_NOT_COPLANAR;
+        placement = CPlane(p1, p2, p3).GetPlacement();
+        return 0;
+    }
+    case PLANE_CIRCLE:
+    case PLANE_ELLIPSE: {
+        CGeoEntity* picked = LastPicked(picks);
+        if (!picked)
+            return IDS_INVALID_OPERATION;
+        placement = CPlane(picked->GetPlacement(), kPlaneSide, kPlaneSide).GetPlacement();
+        return 0;
+    }
+    default:
+        return IDS_INVALID_OPERATION;
+    }
+}
+
+void CGraphicsView::OnProjectionPlanePick(UINT, int x, int y) {
+    CTobrinDoc* doc = m_pDoc ? m_pDoc : GetDocument();
+    CObList& selection = doc->m_selection;
+    // The plane of the picks becomes the projection plane, or the refusal is shown; either way the
+    // command ends.
+    auto finish = [&]() {
+        CTransf placement;
+        if (const UINT message = PlaneFromPickedEntities(doc->m_nPlaneFromEntities, selection,
+                                                         doc->m_pConstructPoints, placement)) {
+            AfxMessageBox(message);
+        } else {
+            doc->m_projectionPlane = placement;
+            doc->m_bPlaneSet = TRUE;
+        }
+        CommandMode = MODE_IDLE;
+        doc->RedrawAllViews();
+    };
+    switch (doc->m_nPlaneFromEntities) {
+    case PLANE_TWO_LINES:
+        if (PickOne(x, y, kPickLines, kPickUnselectedColours, TRUE) && selection.GetCount() >= 2)
+            finish();
+        return;
+    case PLANE_LINE_AND_POINT:
+        if (selection.IsEmpty())
+            PickOne(x, y, kPickLines, kPickAllColours, TRUE);
+        else if (PickOne(x, y, kPickPointsAndCircles, kPickUnselectedColours, TRUE))
+            finish();
+        return;
     case PLANE_THREE_POINTS: {
         if (!PickOne(x, y, kPickPointsAndCircles, kPickUnselectedColours, TRUE))
             return;
         const CPosition p = PointOrCentre(LastPicked(selection));
         doc->ClearSelection();
-        if (!AddConstructionPoint(p))
-            return;
-        const CPntCloud* points = doc->m_pConstructPoints;
-        if (points->GetCount() != 3)
-            return;
-        const CPosition p1 = points->GetPosition(0), p2 = points->GetPosition(1), p3 = points->GetPosition(2);
-        if (!ArcThroughPointsOk(p1, p2, p3)) {
-            end(IDS_POINTS_NOT_COPLANAR);
-            return;
-        }
-        SetProjectionPlane(CPlane(p1, p2, p3));
-        end(0);
+        if (AddConstructionPoint(p) && doc->m_pConstructPoints->GetCount() == 3)
+            finish();
         return;
     }
     case PLANE_CIRCLE:
-    case PLANE_ELLIPSE: {
-        const bool circle = doc->m_nPlaneFromEntities == PLANE_CIRCLE;
-        if (!PickOne(x, y, circle ? kPickArcsAndCircles : kPickEllipses, kPickAllColours, TRUE))
-            return;
-        SetProjectionPlane(CPlane(LastPicked(selection)->GetPlacement(), kPlaneSide, kPlaneSide));
-        end(0);
+        if (PickOne(x, y, kPickArcsAndCircles, kPickAllColours, TRUE))
+            finish();
         return;
-    }
+    case PLANE_ELLIPSE:
+        if (PickOne(x, y, kPickEllipses, kPickAllColours, TRUE))
+            finish();
+        return;
     default:
         return;
     }

@@ -275,7 +275,8 @@ Step TransformStep(const CTobrinDoc& doc) {
     case TRANSFORM_DELTA:
         return Pick(61522);
     case TRANSFORM_OLD_NEW:
-        return Pick(count == 0 ? 61523 : 61524);
+        // The old base is given once it is marked; a base off the set leaves the second list empty.
+        return Pick(count == 0 && doc.m_markers.IsEmpty() ? 61523 : 61524);
     case TRANSFORM_PROJECT:
         return PlaneStep(doc.m_nPlaneFromEntities, count, count, 61519);
     case TRANSFORM_ROTATE:
@@ -643,7 +644,7 @@ void CGraphicsView::OnEscapeKey(UINT, UINT, UINT) {
         else if (first)
             doc->UnselectLast();
         else
-            doc->UnselectLast2();
+            DropLastTransformPick();
         break;
     }
     case MODE_RECOGNIZED:
