@@ -3,22 +3,16 @@
 // entity, Project onto the plane of each plane method, Rotate about a picked point and the normal of
 // a picked plane turned towards the viewer, and the refusals of the plane picks with what they leave
 // behind (the method none, the picks kept, the auxiliary cloud gone).
-#include "AppFixture.h"
+#include "ViewClickFixture.h"
 
 #include "algorithms/Frames.h"
 #include "app/PickMarker.h"
-#include "foundation/Palette.h"
 #include "foundation/PntCloud.h"
-#include "geometry/Arc.h"
 #include "geometry/Ellipse.h"
-#include "geometry/Line.h"
 #include "geometry/NurbsCurve.h"
 #include "geometry/PntCurve.h"
 #include "platform/VirtualKeys.h"
-#include "ui/GraphicsView.h"
 #include "ui/RotationAngleDlg.h"
-
-#include <QApplication>
 
 #include <cmath>
 #include <functional>
@@ -26,26 +20,9 @@
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
 constexpr double kPi = 3.14159265358979323846;
 
-class TransformClicksTest : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(Start());
-        DeliverPosted();
-        QApplication::processEvents();
-        m_doc = GetActiveDoc();
-        ASSERT_NE(m_doc, nullptr);
-        m_view = GetActiveGraphicsView();
-        ASSERT_NE(m_view, nullptr);
-        m_view->parentWidget()->resize(kWidth, kHeight);
-        QApplication::processEvents();
-        ASSERT_DOUBLE_EQ(m_view->m_dScale, 1.0);
-        m_doc->m_bConfirmPick = 0;
-    }
-
+class TransformClicksTest : public ViewClickTest {
 public:
     // A fresh transform of the kind and action in its first phase, seen from the standard view.
     void Begin(int kind, int action, int standardView = CGraphicsView::VIEW_TOP) {
@@ -62,10 +39,6 @@ public:
         m_doc->m_nTransformAction = action;
         m_doc->m_nTransformPhase = 1;
         m_doc->m_nPlaneFromEntities = PLANE_NONE;
-    }
-    template <class T> T* Add(T* e) {
-        m_doc->AddEntityWithAttributes(e, PAL_RED, 0);
-        return e;
     }
     // Where the world point shows in the view, in client pixels.
     void ClickAt(const CPosition& p) {
@@ -107,9 +80,6 @@ public:
         return point ? point->GetPosition() : CPosition(1e9, 1e9, 1e9);
     }
     std::vector<CString> Messages() const { return m_ui->MessageTexts(); }
-
-    CTobrinDoc* m_doc = nullptr;
-    CGraphicsView* m_view = nullptr;
 };
 
 void ExpectAt(const CPosition& p, const CPosition& q, const char* what) {
