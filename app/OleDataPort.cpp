@@ -182,7 +182,7 @@ void COleDataPort::SendCMMReady() {
     }
     GetTobrinApp()->m_bSaveLocked = theController.GetSaveLocked();
     GetTobrinApp()->m_bMeasureLocked = theController.GetMeasureLocked();
-    GetTobrinApp()->m_strHelpFilePath = theController.GetHelpDirectory() + "\\Hovlanek.HLP";
+    GetTobrinApp()->m_strHelpFilePath = HelpFileInDirectory(theController.GetHelpDirectory());
     GetTobrinApp()->m_strDataDirectory = theController.GetDataDirectory();
 }
 

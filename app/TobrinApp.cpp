@@ -61,6 +61,19 @@ CString FolderOfPath(const CString& path) {
     return cut == std::string::npos ? CString() : CString(s.substr(0, cut + 1));
 }
 
+CString HelpFileInDirectory(const CString& directory) {
+    const std::string& d = directory.str();
+    if (d.empty())
+        return CTobrinApp::kHelpFileName;
+    // A controller on this system names its folders with slashes; a backslash before the name
+    // would make a file name that never exists.
+    const char separator = d.find('/') == std::string::npos && d.find('\\') != std::string::npos ? '\\' : '/';
+    std::string path = d;
+    if (path.back() != separator)
+        path += separator;
+    return CString(path + CTobrinApp::kHelpFileName);
+}
+
 CTobrinApp::CTobrinApp() = default;
 
 CTobrinApp::~CTobrinApp() {

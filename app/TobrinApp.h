@@ -78,5 +78,8 @@ CTobrinApp* GetTobrinApp();
 // The folder part of a path: up to and including its last separator ('/' or '\'); the path has none:
 // empty.
 CString FolderOfPath(const CString& path);
+// The help file in a directory, joined with the separator the directory itself uses (a backslash
+// only for a directory written with backslashes alone), none doubled; only the name for no directory.
+CString HelpFileInDirectory(const CString& directory);
 
 extern CTobrinApp theApp;

@@ -47,7 +47,7 @@ TEST_F(DataPortTest, InitializeTipDatumAndSettings) {
     EXPECT_FALSE(m_app->m_bMeasureLocked);
     EXPECT_FALSE(m_app->m_bSaveLocked);
     EXPECT_EQ(m_app->m_strDataDirectory, "/data/parts");
-    EXPECT_EQ(m_app->m_strHelpFilePath, "/opt/cmm/help\\Hovlanek.HLP");
+    EXPECT_EQ(m_app->m_strHelpFilePath, "/opt/cmm/help/Hovlanek.HLP");
 
     // Anything but exactly INCH after upper-casing is metric; the locks follow the controller.
     controller->Answer(kUnitSystem, QString("INCHES"));

@@ -312,4 +312,21 @@ TEST(FolderOfPath, CutsAfterTheLastSeparator) {
         EXPECT_EQ(FolderOfPath(c.path), c.folder) << c.path;
 }
 
+TEST(HelpFileInDirectory, JoinsWithTheDirectorysOwnSeparator) {
+    struct Case {
+        const char* directory;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/opt/cmm/help", "/opt/cmm/help/Hovlanek.HLP"},
+        {"/opt/cmm/help/", "/opt/cmm/help/Hovlanek.HLP"},
+        {"C:\\cmm\\help", "C:\\cmm\\help\\Hovlanek.HLP"},
+        {"C:\\cmm\\help\\", "C:\\cmm\\help\\Hovlanek.HLP"},
+        {"help", "help/Hovlanek.HLP"},
+        {"", "Hovlanek.HLP"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HelpFileInDirectory(c.directory), c.path) << c.directory;
+}
+
 } // namespace
