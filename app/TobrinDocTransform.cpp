@@ -28,8 +28,6 @@
 
 namespace {
 
-// Components below this make a projected line a point.
-constexpr double kZeroLength = 1e-10;
 // The display tolerance of a view at scale 1, used while no graphics view is active.
 constexpr double kDefaultDisplayTolerance = 0.5;
 // A tilted arc is sampled at 10 points and fitted with 7 cubic spans; a tilted ellipse at 100 points
