@@ -1,7 +1,8 @@
 // Deviation files.  A file is a sequence of blocks: header lines, then deviation lines x y z i j k d
 // (further tokens ignored), with blank lines between them skipped; a block ends at the first line
 // after its deviation lines that is neither a deviation line nor blank.  The first header line that
-// holds "name:" (as written, in any case it was written) names the block by the word after the key.
+// holds "name:" (as written, in any case it was written) names the block by the second word
+// counted from the key (the key's own word is the first).
 #include "algorithms/DeviationFile.h"
 
 #include "algorithms/PointFile.h"
@@ -11,6 +12,7 @@
 #include "platform/String.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -36,20 +38,27 @@ Deviation ReadDeviation(const char* line) {
     return d;
 }
 
-// The word after "name:" in the line, if the line holds the key and a word follows it.
+// The second word counted from "name:" (the key's own word being the first), if the line holds the
+// key and a second word follows: 'name: bore1' gives 'bore1', as the point-file headers read it.
 std::optional<std::string> NameIn(const std::string& line) {
     const size_t pos = line.find("name:");
     if (pos == std::string::npos)
         return std::nullopt;
-    size_t i = pos + std::strlen("name:");
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
-        ++i;
-    size_t end = i;
-    while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])))
-        ++end;
-    if (end == i)
+    auto skip_word = [&](size_t i) {
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        return i;
+    };
+    auto skip_space = [&](size_t i) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        return i;
+    };
+    const size_t start = skip_space(skip_word(pos));
+    const size_t end = skip_word(start);
+    if (end == start)
         return std::nullopt;
-    return line.substr(i, end - i);
+    return line.substr(start, end - start);
 }
 
 } // namespace

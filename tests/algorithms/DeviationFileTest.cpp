@@ -88,6 +88,24 @@ TEST_F(DeviationFileTest, BlocksNamesAndRows) {
     EXPECT_STREQ(two[1]->GetName().c_str(), "two_1");
     EXPECT_EQ(two[1]->GetCount(), 1);
 
+    // The name is the second word counted from the key, wherever the key stands in the line; the
+    // key is looked for as written.
+    struct NameCase {
+        const char* header;
+        const char* name;
+    };
+    const NameCase names[] = {
+        {"name: bore1\n", "bore1"},
+        {"filename: Bore2 left\n", "Bore2"},
+        {"name:bore3 left\n", "left"},
+        {"Name: bore6\n", "bores"},
+    };
+    for (const NameCase& c : names) {
+        auto read = Read(std::string(c.header) + "1 0 0 1 0 0 0.1\n");
+        ASSERT_EQ(read.size(), 1u) << c.header;
+        EXPECT_STREQ(read[0]->GetName().c_str(), c.name) << c.header;
+    }
+
     EXPECT_TRUE(Read("").empty());
     EXPECT_EQ(ReadDeviationFile((dir / "missing.txt").string().c_str()), nullptr);
 }
