@@ -16,6 +16,7 @@
 #include "foundation/Minimise.h"
 #include "foundation/PolygonTests.h"
 #include "geometry/AdaptiveSampling.h"
+#include "geometry/CompositeCurve.h"
 #include "geometry/Curve.h"
 #include "geometry/Surface.h"
 
@@ -467,8 +468,18 @@ BOOL CSurface::DrawNormalsBoundary(CGraphicsDevice* pDevice) {
     const double length = NormalArrowLength(pDevice);
     for (POSITION pos = m_boundaryCurves.GetHeadPosition(); pos;)
         DrawNormalsAlongCurve(CurveAt(m_boundaryCurves, pos), pDevice, length);
-    for (POSITION pos = m_trimCurves.GetHeadPosition(); pos;)
-        DrawNormalsAlongCurve(CurveAt(m_trimCurves, pos), pDevice, length);
+    // A composite trim loop shows the normals along each of its member curves.
+    for (POSITION pos = m_trimCurves.GetHeadPosition(); pos;) {
+        CCurve* c = CurveAt(m_trimCurves, pos);
+        if (c->GetType() == ENT_CMPSCURVE && c->IsKindOf(RUNTIME_CLASS(CCompositeCurve))) {
+            const CObList& members = static_cast<CCompositeCurve*>(c)->GetCurveList();
+            for (POSITION m = members.GetHeadPosition(); m;)
+                if (CCurve* member = CurveAt(members, m))
+                    DrawNormalsAlongCurve(member, pDevice, length);
+        } else {
+            DrawNormalsAlongCurve(c, pDevice, length);
+        }
+    }
     return 1;
 }
 

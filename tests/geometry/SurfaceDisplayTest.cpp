@@ -4,6 +4,7 @@
 // sizes that must not be allocated.
 #include "FACETTER/PolyMesh.h"
 #include "geometry/AdaptiveSampling.h"
+#include "geometry/CompositeCurve.h"
 #include "geometry/Cylinder.h"
 #include "geometry/Plane.h"
 #include "geometry/Sphere.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace varlix_test;
 
@@ -302,6 +304,40 @@ TEST(SurfaceNormals, MeshFallsBackToTheBoundaryWhenTheTrimExcludesTheSamples) {
     EXPECT_GT(b.LitIn(31, 0, 33, 63), 0);
     trimmed->GetTrimCurves().RemoveAll();
     trimmed->GetReferencedCurves().RemoveAll();
+}
+
+TEST(SurfaceNormals, BoundaryNormalsFollowTheMembersOfACompositeTrim) {
+    // The curves the boundary normals are drawn along: every boundary edge, a plain trim loop, and
+    // the members of a composite trim loop in place of the composite itself.
+    class CAlongRecorder : public CTestPlane {
+    public:
+        using CTestPlane::CTestPlane;
+        BOOL DrawNormalsAlongCurve(CCurve* curve, CGraphicsDevice*, double) override {
+            along.push_back(curve);
+            return 1;
+        }
+        std::vector<CCurve*> along;
+    };
+    double side = 40;
+    CAlongRecorder p(CTransf::Translation(CVector(10, 10, 0)), side, side);
+    p.BuildNaturalBoundary();
+    auto plain = ParamLoop(p, [](double t) { return CPosition(5 + t, 5, 0); });
+    auto a = ParamLoop(p, [](double t) { return CPosition(20 + t, 20, 0); });
+    auto b = ParamLoop(p, [](double t) { return CPosition(21, 20 + t, 0); });
+    CCompositeCurve loop;
+    loop.AppendCurve(a.get());
+    loop.AppendCurve(b.get());
+    p.GetTrimCurves().AddTail(plain.get());
+    p.GetTrimCurves().AddTail(&loop);
+    Screen screen;
+    EXPECT_EQ(p.DrawNormalsBoundary(&screen.dev), 1);
+    std::vector<CCurve*> expected;
+    for (POSITION pos = p.GetBoundaryCurves().GetHeadPosition(); pos;)
+        expected.push_back(static_cast<CCurve*>(p.GetBoundaryCurves().GetNext(pos)));
+    ASSERT_EQ(expected.size(), 4u);
+    expected.insert(expected.end(), {plain.get(), a.get(), b.get()});
+    EXPECT_EQ(p.along, expected);
+    p.GetTrimCurves().RemoveAll();
 }
 
 // ---- picking ----
