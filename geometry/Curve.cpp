@@ -12,6 +12,7 @@
 #include "foundation/PntCloud.h"
 #include "geometry/AdaptiveSampling.h"
 #include "geometry/Surface.h"
+#include "geometry/SweptSurfaces.h"
 #include "platform/ObList.h"
 
 #include <cmath>
@@ -246,9 +247,14 @@ BOOL CCurve::MapToSurfaceParams(double& u, double& v) const {
         v = v < vr.lo ? vr.lo : (v > vr.hi ? vr.hi : v);
         return 1;
     }
-    // Tabulated surfaces map through MapTabulatedParams with their directrix and the length of their
-    // extrusion vector; they join here with the tabulated surface class.  Until then they are mapped
-    // like any other surface.
+    case ENT_TABSURF:
+        // A stored object that claims the tabulated type without being one is mapped like any other.
+        if (s->IsKindOf(RUNTIME_CLASS(CTabSurface))) {
+            const auto* tab = static_cast<const CTabSurface*>(s);
+            return MapTabulatedParams(tab->GetDirectrix(), tab->GetURange(), tab->GetVRange(),
+                                      tab->GetExtrusion().Length(), u, v);
+        }
+        return 1;
     default:
         return 1;
     }

@@ -7,9 +7,10 @@
 #include "foundation/PntCloud.h"
 #include "geometry/Arc.h"
 #include "geometry/Line.h"
+#include "geometry/SweptSurfaces.h"
 
-#include "support/ArchiveBytes.h"
 #include "GeometryFixtures.h"
+#include "support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +355,56 @@ TEST(CurveSurface, TabulatedMapping) {
         EXPECT_DOUBLE_EQ(u, k.mu);
         EXPECT_DOUBLE_EQ(v, k.mv);
     }
+}
+
+// A curve on a tabulated surface maps through the surface's own directrix, ranges and extrusion.
+TEST(CurveSurface, TabulatedSurfaceMapping) {
+    CLine line(CPosition(0, 0, 0), CPosition(4, 0, 0));
+    CArc circle;
+    CTabSurface onLine, onCircle;
+    onLine.SetDefinition(&line, CPosition(0, 0, 2));     // extrusion (0, 0, 2)
+    onCircle.SetDefinition(&circle, CPosition(1, 0, 3)); // U range [0, 2 pi], extrusion (0, 0, 3)
+    struct Case {
+        CSurface* surface;
+        double u, v;
+        BOOL result;
+        double mu, mv;
+    };
+    const Case cases[] = {
+        {&onLine, 0.5, 0.25, 0, 2.0, 0.25}, // a line scales u by its length; v in its range
+        {&onLine, 0.5, 6.0, 1, 2.0, 3.0},   // v outside [0, 1]: divided by the extrusion's length
+        {&onCircle, 0.25, 0.5, 0, kPi / 2, 0.5}, {&onCircle, 0.25, 6.0, 1, kPi / 2, 2.0},
+        {&onCircle, 1.5, 6.0, 0, 1.5, 6.0}, // u outside [0, 1]: nothing changes
+    };
+    for (const Case& k : cases) {
+        CFuncCurve c = Straight100();
+        c.SetSurfaceFlags(CCurve::ON_SURFACE);
+        c.SetSupportSurface(k.surface);
+        double u = k.u, v = k.v;
+        EXPECT_EQ(c.MapToSurfaceParams(u, v), k.result) << k.u << " " << k.v;
+        EXPECT_DOUBLE_EQ(u, k.mu) << k.u << " " << k.v;
+        EXPECT_DOUBLE_EQ(v, k.mv) << k.u << " " << k.v;
+        c.SetSupportSurface(nullptr);
+    }
+
+    // The curve's points lie on the surface at the mapped parameters: (0.25, 0.5) of the circle's
+    // surface is the circle's point at pi / 2, lifted by half the extrusion.
+    CFuncCurve onIt([](double t) { return CPosition(0.25, t, 0); }, 0.0, 1.0);
+    onIt.SetSurfaceFlags(CCurve::ON_SURFACE);
+    onIt.SetSupportSurface(&onCircle);
+    EXPECT_LT(Distance(onIt.PointAt(0.5), CPosition(0, 1, 1.5)), 1e-12);
+    onIt.SetSupportSurface(nullptr);
+
+    // An object that only claims the tabulated type is mapped like any other surface.
+    auto claimed = FlatSurface(ENT_TABSURF);
+    CFuncCurve c = Straight100();
+    c.SetSurfaceFlags(CCurve::ON_SURFACE);
+    c.SetSupportSurface(claimed.get());
+    double u = 0.5, v = 6.0;
+    EXPECT_EQ(c.MapToSurfaceParams(u, v), 1);
+    EXPECT_EQ(u, 0.5);
+    EXPECT_EQ(v, 6.0);
+    c.SetSupportSurface(nullptr);
 }
 
 // ---- storage ----
