@@ -280,7 +280,9 @@ public:
     void OnDimensionClick(UINT nFlags, int x, int y);
 
     // ---- Construct clicks (GraphicsViewConstructClicks.cpp) ----
-    // OnConstructClick hands each click to the handler of the document's construct kind.
+    // OnConstructClick hands each click to OnConstructPick, which hands it to the handler of the
+    // document's construct kind.
+    void OnConstructPick(UINT nFlags, int x, int y);
     void OnConstructPointPick(UINT nFlags, int x, int y);
     // Lines (kind 1), arcs (2) and circles (3) through the points of the point source, or fitted to
     // a picked cloud.
@@ -324,6 +326,8 @@ public:
     void DropLastTransformPick();
 
     // ---- Edit clicks (GraphicsViewEditClicks.cpp) and fillets (GraphicsViewFillet.cpp) ----
+    // OnEditClick hands each click to OnEditPick, which works by the document's edit operation.
+    void OnEditPick(UINT nFlags, int x, int y);
     // Divide: the first picked curve cut at every crossing with the second (and the third) picked,
     // each piece added with its colour and layer; the third divide pick and RETURN run it.
     void DivideEntity();

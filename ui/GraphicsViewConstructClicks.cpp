@@ -114,6 +114,10 @@ double CGraphicsView::ClickParam(CCurve* pCurve, int x, int y) {
 }
 
 void CGraphicsView::OnConstructClick(UINT nFlags, int x, int y) {
+    OnConstructPick(nFlags, x, y);
+}
+
+void CGraphicsView::OnConstructPick(UINT nFlags, int x, int y) {
     CTobrinDoc* doc = m_pDoc ? m_pDoc : GetDocument();
     if (!doc)
         return;

@@ -237,7 +237,11 @@ void BreakPair(CGraphicsView* view, CTobrinDoc* doc, CCurve* c1, CCurve* c2, int
 
 } // namespace
 
-void CGraphicsView::OnEditClick(UINT, int x, int y) {
+void CGraphicsView::OnEditClick(UINT nFlags, int x, int y) {
+    OnEditPick(nFlags, x, y);
+}
+
+void CGraphicsView::OnEditPick(UINT, int x, int y) {
     CTobrinDoc* doc = m_pDoc ? m_pDoc : GetDocument();
     if (!doc)
         return;

@@ -333,7 +333,14 @@ CString CMainFrame::GetStatusText() const {
 
 void CMainFrame::ShowContextBar(CToolBar& bar) {
     RecalcLayout();
-    DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    // Right of the edit bar: the top row is laid out in order, so the bar goes in before the CMM bar
+    // that follows the edit bar there.
+    QToolBar* pBar = bar.GetToolBarWidget();
+    QToolBar* pCmmBar = m_wndCmmBar.GetToolBarWidget();
+    if (pBar && pCmmBar && pBar != pCmmBar && toolBarArea(pCmmBar) == Qt::TopToolBarArea)
+        insertToolBar(pCmmBar, pBar);
+    else
+        DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
     ShowControlBar(&bar, TRUE, FALSE);
 }
 

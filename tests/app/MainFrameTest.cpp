@@ -604,6 +604,39 @@ TEST_F(MainFrameTest, AFrameTooLowForThePlaneBarHidesThePlaneAndViewBars) {
     }
 }
 
+TEST_F(MainFrameTest, AContextBarStandsRightOfTheEditBarAndLeavesWhenTheCommandEnds) {
+    // Each context bar of the construct and transform commands comes in beside the edit bar, on the
+    // same row, before the CMM bar.
+    struct Case {
+        const char* name;
+        void (CMainFrame::*show)();
+        CToolBar CMainFrame::*bar;
+    };
+    const Case cases[] = {
+        {"construct point", &CMainFrame::ShowConstructPointBar, &CMainFrame::m_wndConstructPointBar},
+        {"point source", &CMainFrame::ShowPointSourceBar, &CMainFrame::m_wndPointSourceBar},
+        {"plane from entities", &CMainFrame::ShowPlaneFromEntitiesBar,
+         &CMainFrame::m_wndPlaneFromEntitiesBar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (frame->*c.show)();
+        DeliverPosted();
+        CToolBar& bar = frame->*c.bar;
+        ASSERT_TRUE(bar.IsVisible());
+        const QRect edit = frame->m_wndEditBar.GetToolBarWidget()->geometry();
+        const QRect cmm = frame->m_wndCmmBar.GetToolBarWidget()->geometry();
+        const QRect context = bar.GetToolBarWidget()->geometry();
+        EXPECT_EQ(frame->toolBarArea(bar.GetToolBarWidget()), Qt::TopToolBarArea);
+        EXPECT_EQ(context.top(), edit.top());
+        EXPECT_GT(context.left(), edit.left());
+        EXPECT_LT(context.left(), cmm.left());
+        frame->HideContextBars();
+        DeliverPosted();
+        EXPECT_FALSE(bar.IsVisible());
+    }
+}
+
 TEST_F(MainFrameTest, TheConnectionTimerAsksWithoutAController) {
     // No code starts this timer; if one did, No ends the program.
     m_ui->AnswerMessageBox(IDNO);
