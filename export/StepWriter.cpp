@@ -116,7 +116,10 @@ long StepWriteAxisPlacement(const CTransf& placement) {
     return StepWriteRecord("AXIS2_PLACEMENT_3D", "''," + Ref(point) + "," + Ref(axis) + "," + Ref(ref));
 }
 
-// A curve trimmed between two parameters, in the sense of the curve.
+// A curve trimmed between two parameters, in the sense of the curve.  The trimming values are
+// written typed, PARAMETER_VALUE(t): a trimming value is a choice between a point and a parameter,
+// and the exchange format wants a choice that is a plain number named by its type, so that readers
+// can tell which one is meant.
 long StepWriteTrimmed(const CEntity& named, long curve, double from, double to) {
     return StepWriteRecord("TRIMMED_CURVE", Quoted(named.GetName()) + "," + Ref(curve) +
                                                 ",(PARAMETER_VALUE(" + Real(from) + ")),(PARAMETER_VALUE(" +
