@@ -6,6 +6,8 @@
 #include "platform/Menu.h"
 #include "platform/StringTable.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -122,6 +124,18 @@ void CToolBar::Rebuild() {
         return;
     tb->clear();
     tb->setIconSize(QSize(m_nImageSize, m_nImageSize));
+    if (m_nLeadingSpace != 0) {
+        auto* space = new QWidget(tb);
+        const bool across = tb->orientation() == Qt::Horizontal;
+        if (m_nLeadingSpace == kFillRow)
+            space->setSizePolicy(across ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+                                 across ? QSizePolicy::Preferred : QSizePolicy::Expanding);
+        else if (across)
+            space->setFixedWidth(m_nLeadingSpace);
+        else
+            space->setFixedHeight(m_nLeadingSpace);
+        tb->addWidget(space);
+    }
     const std::vector<std::vector<UINT>> rows = GetRows();
     if (rows.size() <= 1) {
         for (UINT nID : m_ids) {
@@ -146,6 +160,11 @@ void CToolBar::Rebuild() {
             layout->addWidget(button, static_cast<int>(r), static_cast<int>(c));
         }
     tb->addWidget(grid);
+}
+
+void CToolBar::SetLeadingSpace(int nPixels) {
+    m_nLeadingSpace = nPixels == kFillRow ? kFillRow : std::max(0, nPixels);
+    Rebuild();
 }
 
 void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {

@@ -88,6 +88,10 @@ public:
     void SetButtonImages(const QString& pathPattern, int nSize = 32);
     // Whether the button of a command has an image.
     BOOL HasButtonImage(UINT nID) const;
+    // Room before the first button, along the bar: nPixels, or kFillRow for all the room its row
+    // leaves (which only the last bar of a row has), so that the buttons stand at the row's end.
+    static constexpr int kFillRow = -1;
+    void SetLeadingSpace(int nPixels);
 
 private:
     // Fills the Qt toolbar again: in one line, or in a grid of rows when a button wraps.
@@ -97,6 +101,7 @@ private:
     std::vector<UINT> m_styles;
     QString m_imagePattern;
     int m_nImageSize = 32;
+    int m_nLeadingSpace = 0;
 };
 
 // A bar that holds one widget beside the client area of the frame.  The style's side (CBRS_LEFT,

@@ -290,6 +290,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     DockControlBar(&m_wndMeasureBar, AFX_IDW_DOCKBAR_LEFT);
     DockControlBar(&m_wndPlaneBar, AFX_IDW_DOCKBAR_LEFT);
     DockControlBar(&m_wndViewBar, AFX_IDW_DOCKBAR_LEFT);
+    // The edit bar's buttons begin 95 pixels in and the CMM bar's stand at the frame's right edge; a
+    // context bar keeps 10 pixels from the edit bar, the view bar 10 pixels below the plane bar.
+    m_wndEditBar.SetLeadingSpace(kEditBarIndent);
+    m_wndCmmBar.SetLeadingSpace(CToolBar::kFillRow);
+    for (CToolBar* pBar : {&m_wndConstructPointBar, &m_wndPointSourceBar, &m_wndPlaneFromEntitiesBar})
+        pBar->SetLeadingSpace(kBarGap);
+    m_wndViewBar.SetLeadingSpace(kBarGap);
     return 0;
 }
 

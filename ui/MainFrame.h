@@ -33,6 +33,10 @@ public:
     static constexpr UINT kConstructPointBarId = 20029;
     static constexpr UINT kPointSourceBarId = 20030;
     static constexpr UINT kPlaneFromEntitiesBarId = 20032;
+    // Where the top bars stand: the edit bar's buttons this far from the frame's left edge, and the
+    // gap before a context bar right of it and before the view bar below the plane bar.
+    static constexpr int kEditBarIndent = 95;
+    static constexpr int kBarGap = 10;
     // Indicator ids of the information panes; their strings are the placeholders that size them.
     static constexpr UINT ID_INDICATOR_TIME = 34101;
     static constexpr UINT ID_INDICATOR_TIP = 34102;

@@ -19,12 +19,14 @@
 #include "ui/ProbeCompDlg.h"
 #include "ui/TobrinFileDialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <QMdiArea>
 #include <QPixmap>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <cmath>
 #include <ctime>
@@ -112,6 +114,42 @@ TEST_F(MainFrameTest, CreationMakesTheBarsAndPanesInTheirOrder) {
     EXPECT_EQ(frame->m_wndRotBarLeft.m_nBar, 1);
     EXPECT_EQ(frame->m_wndRotBarLeft.m_nMessage, WM_ROTBAR_LEFT);
     EXPECT_LT(frame->m_wndRotBarLeft.GetWindowRect().right(), frame->m_wndRotBarRight.GetWindowRect().left());
+}
+
+TEST_F(MainFrameTest, TheBarsStandWhereTheFramePutsThem) {
+    QApplication::processEvents();
+    frame->RecalcLayout();
+    // A command's button in frame coordinates.
+    auto button = [this](CToolBar& bar, UINT nID) {
+        QToolBar* tb = bar.GetToolBarWidget();
+        QAction* action = frame->GetCommandAction(nID);
+        QWidget* w = tb->widgetForAction(action);
+        // A bar of several rows holds its buttons in a grid.
+        for (QToolButton* b : tb->findChildren<QToolButton*>())
+            if (!w && b->defaultAction() == action)
+                w = b;
+        return w ? QRect(w->mapTo(frame, QPoint(0, 0)), w->size()) : QRect();
+    };
+    const QRect firstEdit = button(frame->m_wndEditBar, 32832), lastEdit = button(frame->m_wndEditBar, 32838);
+    EXPECT_GE(firstEdit.left(), CMainFrame::kEditBarIndent);
+    EXPECT_LE(firstEdit.left(), CMainFrame::kEditBarIndent + 10);
+    // The CMM bar's button at the frame's right edge.
+    const QRect cmm = button(frame->m_wndCmmBar, 32915);
+    EXPECT_GT(cmm.left(), lastEdit.right());
+    EXPECT_LE(frame->width() - 1 - cmm.right(), 47);
+    // A context bar right of the edit bar with its gap, the CMM bar still at the edge.
+    frame->ShowConstructPointBar();
+    QApplication::processEvents();
+    frame->RecalcLayout();
+    const QRect context = button(frame->m_wndConstructPointBar, 32977);
+    EXPECT_GE(context.left() - lastEdit.right(), CMainFrame::kBarGap);
+    EXPECT_LE(context.left() - lastEdit.right(), CMainFrame::kBarGap + 12);
+    EXPECT_LE(frame->width() - 1 - button(frame->m_wndCmmBar, 32915).right(), 47);
+    // The view bar a gap below the plane bar.
+    ASSERT_TRUE(frame->m_wndViewBar.IsVisible());
+    const QRect plane = button(frame->m_wndPlaneBar, 32923), view = button(frame->m_wndViewBar, 32846);
+    EXPECT_GE(view.top() - plane.bottom(), CMainFrame::kBarGap);
+    EXPECT_LE(view.top() - plane.bottom(), CMainFrame::kBarGap + 12);
 }
 
 TEST_F(MainFrameTest, ToolbarButtonsShowTheirImageOrTheirTooltip) {
