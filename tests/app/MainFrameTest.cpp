@@ -647,20 +647,22 @@ TEST_F(MainFrameTest, AContextBarStandsRightOfTheEditBarAndLeavesWhenTheCommandE
     // same row, before the CMM bar.
     struct Case {
         const char* name;
-        void (CMainFrame::*show)();
-        CToolBar CMainFrame::*bar;
+        void (*show)(CMainFrame&);
+        CToolBar& (*bar)(CMainFrame&);
     };
     const Case cases[] = {
-        {"construct point", &CMainFrame::ShowConstructPointBar, &CMainFrame::m_wndConstructPointBar},
-        {"point source", &CMainFrame::ShowPointSourceBar, &CMainFrame::m_wndPointSourceBar},
-        {"plane from entities", &CMainFrame::ShowPlaneFromEntitiesBar,
-         &CMainFrame::m_wndPlaneFromEntitiesBar},
+        {"construct point", [](CMainFrame& f) { f.ShowConstructPointBar(); },
+         [](CMainFrame& f) -> CToolBar& { return f.m_wndConstructPointBar; }},
+        {"point source", [](CMainFrame& f) { f.ShowPointSourceBar(); },
+         [](CMainFrame& f) -> CToolBar& { return f.m_wndPointSourceBar; }},
+        {"plane from entities", [](CMainFrame& f) { f.ShowPlaneFromEntitiesBar(); },
+         [](CMainFrame& f) -> CToolBar& { return f.m_wndPlaneFromEntitiesBar; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (frame->*c.show)();
+        c.show(*frame);
         DeliverPosted();
-        CToolBar& bar = frame->*c.bar;
+        CToolBar& bar = c.bar(*frame);
         ASSERT_TRUE(bar.IsVisible());
         const QRect edit = frame->m_wndEditBar.GetToolBarWidget()->geometry();
         const QRect cmm = frame->m_wndCmmBar.GetToolBarWidget()->geometry();

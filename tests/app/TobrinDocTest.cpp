@@ -19,6 +19,7 @@
 #include <QMenu>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -403,10 +404,11 @@ TEST_F(TobrinDocTest, ASurfaceWithACompositeTrimLoopGoesWithItUnlessAMemberIsSha
 TEST_F(TobrinDocTest, UndoCopiesTheSupportedKindsAndReportsTheOthers) {
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
-        auto* e = dynamic_cast<CGeoEntity*>(k.make());
+        std::unique_ptr<CEntity> made(k.make());
+        auto* e = dynamic_cast<CGeoEntity*>(made.get());
         if (!e)
             continue; // a plain entity is never edited, so never copied
-        m_doc->AddEntityWithAttributes(e, PAL_ORANGE, 5);
+        m_doc->AddEntityWithAttributes(made.release(), PAL_ORANGE, 5);
         e->SetSelected(TRUE);
         m_ui->Clear();
         m_doc->DiscardUndoList();

@@ -201,28 +201,28 @@ TEST_F(TransformClicksTest, ProjectOntoThePlaneOfEachMethod) {
     auto at = [&](double a, double b) { return o + a * u + b * v; };
     struct Case {
         const char* what;
-        void (CTobrinDoc::*method)();
+        void (*method)(CTobrinDoc&);
         std::function<void(TransformClicksTest&)> scene;
         std::vector<CPosition> clicks;
     };
     const Case cases[] = {
         {"a circle",
-         &CTobrinDoc::OnPlaneFromCircle,
+         [](CTobrinDoc& d) { d.OnPlaneFromCircle(); },
          [&](TransformClicksTest& t) { t.Add(new CArc(tilted, 30.0, 0.0, CArc::kFullSweep)); },
          {at(30, 0)}},
         {"an ellipse",
-         &CTobrinDoc::OnPlaneFromEllipse,
+         [](CTobrinDoc& d) { d.OnPlaneFromEllipse(); },
          [&](TransformClicksTest& t) { t.Add(new CEllipse(tilted, 40.0, 20.0, 0.0, 2 * kPi, 1)); },
          {at(40, 0)}},
         {"two lines",
-         &CTobrinDoc::OnPlaneFromTwoLines,
+         [](CTobrinDoc& d) { d.OnPlaneFromTwoLines(); },
          [&](TransformClicksTest& t) {
              t.Add(new CLine(at(0, 0), at(60, 0)));
              t.Add(new CLine(at(0, 0), at(0, 60)));
          },
          {at(40, 0), at(0, 40)}},
         {"a line and a circle's centre",
-         &CTobrinDoc::OnPlaneFromLineAndPoint,
+         [](CTobrinDoc& d) { d.OnPlaneFromLineAndPoint(); },
          [&](TransformClicksTest& t) {
              t.Add(new CLine(at(0, 0), at(60, 0)));
              t.Add(new CArc(CTransf::Translation(at(20, 50) - CPosition(0, 0, 0)), 10.0, 0.0,
@@ -230,7 +230,7 @@ TEST_F(TransformClicksTest, ProjectOntoThePlaneOfEachMethod) {
          },
          {at(40, 0), at(20, 50) + CVector(10, 0, 0)}},
         {"three points",
-         &CTobrinDoc::OnPlaneFromThreePoints,
+         [](CTobrinDoc& d) { d.OnPlaneFromThreePoints(); },
          [&](TransformClicksTest& t) {
              for (const CPosition& p : {at(0, 0), at(60, 0), at(0, 60)})
                  t.Add(new CPntCurve(p));
@@ -249,7 +249,7 @@ TEST_F(TransformClicksTest, ProjectOntoThePlaneOfEachMethod) {
         ClickAt(c.clicks.front());
         EXPECT_TRUE(m_doc->m_selection2.IsEmpty());
         EXPECT_EQ(m_view->m_pInvalidPickDlg, nullptr);
-        (m_doc->*c.method)();
+        c.method(*m_doc);
         ClickAll(c.clicks);
         EXPECT_EQ(CommandMode, MODE_IDLE);
         EXPECT_TRUE(Messages().empty());
