@@ -299,3 +299,22 @@ SurfaceSampleList SampleSurfaceAlongU(CSurface& surface, double v, double tolera
 SurfaceSampleList SampleSurfaceAlongV(CSurface& surface, double u, double tolerance) {
     return SampleSurfaceLine(surface, u, tolerance, false);
 }
+
+std::vector<double> SurfaceLineParams(const CSortedList* run, bool alongU) {
+    std::vector<double> params;
+    if (!run)
+        return params;
+    for (const CSortedListNode* n = run->GetFirst(); n != run->GetTail(); n = n->m_pNext)
+        params.push_back(alongU ? AsSample(n)->u : AsSample(n)->v);
+    return params;
+}
+
+CurveSampleList MoveToCurveSampleList(SurfaceSampleList run) {
+    CurveSampleList list(new CObList);
+    if (!run)
+        return list;
+    for (CSortedListNode* n = run->GetFirst(); n != run->GetTail(); n = n->m_pNext)
+        list->AddTail(AsSample(n));
+    run->UnlinkAll();
+    return list;
+}

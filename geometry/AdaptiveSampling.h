@@ -46,6 +46,10 @@ CurveSampleList SampleCurveMembers(CCurve& composite, const CObList& members,
 // Samples of the surface along u at fixed v, ascending in u; along v at fixed u, ascending in v.
 SurfaceSampleList SampleSurfaceAlongU(CSurface& surface, double v, double tolerance);
 SurfaceSampleList SampleSurfaceAlongV(CSurface& surface, double u, double tolerance);
+// The parameter that varies along a surface line's samples (u along u, v along v), in order.
+std::vector<double> SurfaceLineParams(const CSortedList* run, bool alongU);
+// The samples of a surface line moved into a framework list that owns them.
+CurveSampleList MoveToCurveSampleList(SurfaceSampleList run);
 
 // True when m lies within the tolerance of the line through a and b (of a itself when a and b
 // coincide).

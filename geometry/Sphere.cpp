@@ -27,25 +27,6 @@ CVector AsVector(const CPosition& p) {
     return CVector(p.X(), p.Y(), p.Z());
 }
 
-// The samples of a surface line in a framework list that owns them.
-CurveSampleList MoveToList(SurfaceSampleList run) {
-    CurveSampleList list(new CObList);
-    if (!run)
-        return list;
-    for (CSortedListNode* n = run->GetFirst(); n != run->GetTail(); n = n->m_pNext)
-        list->AddTail(AsSample(n));
-    run->UnlinkAll();
-    return list;
-}
-
-std::vector<double> Params(const SurfaceSampleList& run, bool alongU) {
-    std::vector<double> params;
-    if (!run)
-        return params;
-    for (const CSortedListNode* n = run->GetFirst(); n != run->GetTail(); n = n->m_pNext)
-        params.push_back(alongU ? AsSample(n)->u : AsSample(n)->v);
-    return params;
-}
 } // namespace
 
 CSphere::CSphere() {
@@ -96,16 +77,16 @@ void CSphere::BuildGridAdaptive() {
     const CInterval ur = GetURange(), vr = GetVRange();
     SurfaceSampleList equator = SampleSurfaceAlongU(*this, (vr.lo + vr.hi) / 2.0, m_dChordTolerance);
     SurfaceSampleList meridian = SampleSurfaceAlongV(*this, ur.lo, m_dChordTolerance);
-    FillGrid(Params(equator, true), Params(meridian, false));
+    FillGrid(SurfaceLineParams(equator.get(), true), SurfaceLineParams(meridian.get(), false));
 }
 
 CurveSampleList CSphere::AdaptiveParamsU() {
     const CInterval vr = GetVRange();
-    return MoveToList(SampleSurfaceAlongU(*this, (vr.lo + vr.hi) / 2.0, m_dChordTolerance));
+    return MoveToCurveSampleList(SampleSurfaceAlongU(*this, (vr.lo + vr.hi) / 2.0, m_dChordTolerance));
 }
 
 CurveSampleList CSphere::AdaptiveParamsV() {
-    return MoveToList(SampleSurfaceAlongV(*this, GetURange().lo, m_dChordTolerance));
+    return MoveToCurveSampleList(SampleSurfaceAlongV(*this, GetURange().lo, m_dChordTolerance));
 }
 
 // v beyond pi / 2 runs on over the pole down the meridian u = pi.

@@ -80,27 +80,6 @@ bool IsUsableRange(const CInterval& r) {
     return span > 0.0 && std::isfinite(span);
 }
 
-// The samples of a surface line moved into a framework list that owns them.
-CurveSampleList ToObList(SurfaceSampleList run) {
-    CurveSampleList list(new CObList);
-    if (!run)
-        return list;
-    for (CSortedListNode* n = run->GetFirst(); n != run->GetTail(); n = n->m_pNext)
-        list->AddTail(AsSample(n));
-    run->UnlinkAll();
-    return list;
-}
-
-// The parameters of a surface line's samples: u along u, v along v.
-std::vector<double> RunParams(const CSortedList* run, bool alongU) {
-    std::vector<double> params;
-    if (!run)
-        return params;
-    for (const CSortedListNode* n = run->GetFirst(); n != run->GetTail(); n = n->m_pNext)
-        params.push_back(alongU ? AsSample(n)->u : AsSample(n)->v);
-    return params;
-}
-
 int RunCount(const SurfaceSampleList& run) {
     return run ? run->GetCount() : 0;
 }
@@ -262,7 +241,7 @@ void CSurface::BuildGridAdaptive() {
     SurfaceSampleList v1 = SampleSurfaceAlongV(*this, ur.hi, m_dChordTolerance);
     const CSortedList* us = RunCount(u0) > RunCount(u1) ? u0.get() : u1.get();
     const CSortedList* vs = RunCount(v0) > RunCount(v1) ? v0.get() : v1.get();
-    FillGrid(RunParams(us, true), RunParams(vs, false));
+    FillGrid(SurfaceLineParams(us, true), SurfaceLineParams(vs, false));
 }
 
 void CSurface::BuildMesh() {
@@ -278,14 +257,14 @@ CurveSampleList CSurface::AdaptiveParamsU() {
     const CInterval vr = GetVRange();
     SurfaceSampleList low = SampleSurfaceAlongU(*this, vr.lo, m_dChordTolerance);
     SurfaceSampleList high = SampleSurfaceAlongU(*this, vr.hi, m_dChordTolerance);
-    return ToObList(RunCount(low) > RunCount(high) ? std::move(low) : std::move(high));
+    return MoveToCurveSampleList(RunCount(low) > RunCount(high) ? std::move(low) : std::move(high));
 }
 
 CurveSampleList CSurface::AdaptiveParamsV() {
     const CInterval ur = GetURange();
     SurfaceSampleList low = SampleSurfaceAlongV(*this, ur.lo, m_dChordTolerance);
     SurfaceSampleList high = SampleSurfaceAlongV(*this, ur.hi, m_dChordTolerance);
-    return ToObList(RunCount(low) > RunCount(high) ? std::move(low) : std::move(high));
+    return MoveToCurveSampleList(RunCount(low) > RunCount(high) ? std::move(low) : std::move(high));
 }
 
 CBox CSurface::FitTolerance() {
