@@ -402,6 +402,27 @@ constexpr unsigned kPickAllTypes = 0xFFFFFFFFu;
 constexpr unsigned kPickAllColours = 0xFFFFFFFFu;
 constexpr unsigned kPickSelectedBit = 0x10000u;
 constexpr unsigned kPickUnselectedColours = ~kPickSelectedBit;
+// Type filter bits of the entity kinds the click handlers pick, and the groups they use.
+constexpr unsigned kPickClouds = 0x1;
+constexpr unsigned kPickPoints = 0x2;
+constexpr unsigned kPickLines = 0x4;
+constexpr unsigned kPickArcs = 0x8;
+constexpr unsigned kPickFullCircles = 0x10;
+constexpr unsigned kPickEllipses = 0x20;
+constexpr unsigned kPickSplines = 0x100;
+constexpr unsigned kPickArcsAndCircles = kPickArcs | kPickFullCircles;
+constexpr unsigned kPickPointsAndCircles = kPickPoints | kPickFullCircles;
+constexpr unsigned kPickLinesArcsSplines = kPickLines | kPickArcs | kPickSplines;
+// Every curve kind (the point entity left out), and with it.
+constexpr unsigned kPickCurves = 0x7FC;
+constexpr unsigned kPickPointsAndCurves = kPickPoints | kPickCurves;
+
+// The last entity of a selection list; null for an empty list.
+CGeoEntity* LastPicked(const CObList& selection);
+// The position of a point entity, else the entity's origin (the centre of an arc or circle).
+CPosition PointOrCentre(CGeoEntity* pEntity);
+// The main frame's prompt "Ready".
+void ShowReadyPrompt();
 
 // The plane of the picked entities by the plane-from-entities method (PlaneFromEntities), shared by
 // the projection plane construction and the Project and Rotate transforms: two lines (the first two

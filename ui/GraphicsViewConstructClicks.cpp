@@ -39,17 +39,8 @@ double PickedCurveParam2 = 0.0;
 namespace {
 
 // The type filters of the construct picks.
-constexpr unsigned kPickClouds = 0x1;
-constexpr unsigned kPickPoints = 0x2;
-constexpr unsigned kPickLines = 0x4;
-constexpr unsigned kPickArcsAndCircles = 0x18;
-constexpr unsigned kPickEllipses = 0x20;
-constexpr unsigned kPickLinesArcsSplines = 0x10C;
-constexpr unsigned kPickCurves = 0x7FC;
-constexpr unsigned kPickPointsAndCircles = 0x12;
 
 // "Ready", "Invalid operation", "Intersection Error", "Not enough points; at least 4 points".
-constexpr UINT IDS_READY = 61479;
 constexpr UINT IDS_INVALID_OPERATION = 61448;
 constexpr UINT IDS_INTERSECTION_ERROR = 61528;
 constexpr UINT IDS_SPLINE_TOO_FEW_POINTS = 61495;
@@ -67,15 +58,6 @@ constexpr double kPlaneSide = 1.0;
 // The flag of a picked construction point: active.
 constexpr int kActivePoint = 1;
 
-CGeoEntity* LastPicked(const CObList& selection) {
-    return selection.IsEmpty() ? nullptr : static_cast<CGeoEntity*>(selection.GetTail());
-}
-
-void ShowReady() {
-    if (CMainFrame* frame = GetMainFrame())
-        frame->SetStatusPrompt(IDS_READY);
-}
-
 // The end of the curve nearer the parameter t (a line's distance from its start, an arc's angle, a
 // spline's own parameter); the low or high end of the range for any other curve.
 CPosition CurveNearEnd(CCurve* curve, double t) {
@@ -87,13 +69,6 @@ CPosition CurveNearEnd(CCurve* curve, double t) {
         return SplineNearEnd(spline, t);
     const CInterval range = curve->GetParamRange();
     return curve->PointAt(t <= (range.lo + range.hi) / 2.0 ? range.lo : range.hi);
-}
-
-// The centre of an arc or circle, the position of a point entity.
-CPosition PointOrCentre(CGeoEntity* entity) {
-    if (auto* point = dynamic_cast<CPntCurve*>(entity))
-        return point->GetPosition();
-    return EntityOrigin(entity);
 }
 
 // Whether the entity is a document cloud that can be handed to a fit.
@@ -151,7 +126,7 @@ void CGraphicsView::OnConstructPointPick(UINT, int x, int y) {
     auto finish = [&](const CPosition* p) {
         if (p)
             doc->AddEntity(new CPntCurve(*p));
-        ShowReady();
+        ShowReadyPrompt();
         CommandMode = MODE_IDLE;
         doc->RedrawAllViews();
     };

@@ -38,10 +38,8 @@ constexpr UINT IDS_CANNOT_DIVIDE_CIRCLE = 61557;
 constexpr UINT IDS_DELETE_RECEIVING = 61469;
 const char* const kNonSupportedEntity = "[Non-supported entity yet]";
 
-// Type filters: lines, arcs and splines; every curve; lines, arcs, full circles and splines.
-constexpr unsigned kPickLineArcSpline = 0x10C;
-constexpr unsigned kPickCurves = 0x7FC;
-constexpr unsigned kPickDividable = 0x11C;
+// What a divide cuts: lines, arcs, full circles and splines.
+constexpr unsigned kPickDividable = kPickLinesArcsSplines | kPickFullCircles;
 
 constexpr double kPi = 3.141592653589793;
 // Two cuts of a divide closer than this are one: the second would leave a piece without extent.
@@ -255,7 +253,7 @@ void CGraphicsView::OnEditPick(UINT, int x, int y) {
     case EDIT_TRIM_EXTEND_FIRST:
     case EDIT_TRIM_EXTEND_BOTH: {
         const bool both = doc->m_nEditOp == EDIT_TRIM_EXTEND_BOTH;
-        const unsigned types = picked == 0 || both ? kPickLineArcSpline : kPickCurves;
+        const unsigned types = picked == 0 || both ? kPickLinesArcsSplines : kPickCurves;
         if (!PickOne(x, y, types, kPickUnselectedColours, TRUE))
             return;
         CCurve* c1 = CurveAt(doc->m_selection, 0);
@@ -270,7 +268,7 @@ void CGraphicsView::OnEditPick(UINT, int x, int y) {
         return;
     }
     case EDIT_BREAK: {
-        if (!PickOne(x, y, picked == 0 ? kPickLineArcSpline : kPickCurves, kPickUnselectedColours, TRUE))
+        if (!PickOne(x, y, picked == 0 ? kPickLinesArcsSplines : kPickCurves, kPickUnselectedColours, TRUE))
             return;
         CCurve* c1 = CurveAt(doc->m_selection, 0);
         if (!c1)
@@ -293,7 +291,7 @@ void CGraphicsView::OnEditPick(UINT, int x, int y) {
         }
         return;
     case EDIT_POSITION: {
-        if (!PickOne(x, y, kPickLineArcSpline, kPickAllColours, TRUE))
+        if (!PickOne(x, y, kPickLinesArcsSplines, kPickAllColours, TRUE))
             return;
         auto* curve = dynamic_cast<CCurve*>(doc->m_selection.GetTail());
         doc->UnselectLast();

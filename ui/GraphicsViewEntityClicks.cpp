@@ -30,24 +30,13 @@
 namespace {
 
 // The type filters of the dimension kinds.
-constexpr unsigned kPickPoints = 0x2;
-constexpr unsigned kPickLines = 0x4;
-constexpr unsigned kPickArcs = 0x8;
-constexpr unsigned kPickFullCircles = 0x10;
-constexpr unsigned kPickEllipses = 0x20;
-constexpr unsigned kPickSplines = 0x100;
 
-// "Ready" and "No Intersection!".
-constexpr UINT IDS_READY = 61479;
+// "No Intersection!".
 constexpr UINT IDS_NO_INTERSECTION = 61547;
 const char* const kFoundIntersections = "Found %d intersection(s)";
 
 // The colours the attribute dialog lists: the palette without the selection colour.
 constexpr int kListedColours = kPaletteColors - 1;
-
-CGeoEntity* LastPicked(const CObList& selection) {
-    return selection.IsEmpty() ? nullptr : static_cast<CGeoEntity*>(selection.GetTail());
-}
 
 // The information dialog of the dimension kind for the entity; false when the entity is not of
 // the kind's class (nothing is shown then).
@@ -160,8 +149,7 @@ void CGraphicsView::OnAttributesPick(UINT, int x, int y) {
     entity->SetLayer(dlg.m_nLayer);
     doc->SetModifiedFlag(TRUE);
     doc->RedrawAllViews();
-    if (CMainFrame* frame = GetMainFrame())
-        frame->SetStatusPrompt(IDS_READY);
+    ShowReadyPrompt();
     CommandMode = MODE_IDLE;
 }
 

@@ -35,10 +35,6 @@ constexpr UINT IDS_LINE_ARC_NOT_COPLANAR = 61548;
 constexpr UINT IDS_INVALID_FILLET_RADIUS = 61549;
 constexpr UINT IDS_LINES_NOT_COPLANAR = 61550;
 
-// The first pick takes lines and arcs, the second after an arc only lines.
-constexpr unsigned kPickLine = 0x4;
-constexpr unsigned kPickLineOrArc = 0x4 | 0x8;
-
 // A line end further than this from the arc's plane is not in it.
 constexpr double kInPlane = 1e-10;
 // Below this the fillet circle's centre line does not reach the circle of centres.
@@ -118,7 +114,7 @@ void CGraphicsView::OnFilletPick(UINT, int x, int y) {
     if (!doc)
         return;
     const bool first = doc->m_selection.IsEmpty();
-    const unsigned types = !first && AsArc(doc->m_selection.GetHead()) ? kPickLine : kPickLineOrArc;
+    const unsigned types = !first && AsArc(doc->m_selection.GetHead()) ? kPickLines : kPickLines | kPickArcs;
     if (!PickOne(x, y, types, kPickUnselectedColours, TRUE))
         return;
     auto* picked = dynamic_cast<CCurve*>(doc->m_selection.GetTail());

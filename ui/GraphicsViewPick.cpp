@@ -3,15 +3,21 @@
 // confirmation dialog when several entities lie under the cursor, and the notice of a missed pick.
 #include "ui/GraphicsView.h"
 
+#include "algorithms/Frames.h"
 #include "app/TobrinDoc.h"
 #include "foundation/EntityTypes.h"
 #include "foundation/GeoEntity.h"
 #include "foundation/Palette.h"
 #include "geometry/Arc.h"
+#include "geometry/PntCurve.h"
 #include "ui/InvalidPickDlg.h"
+#include "ui/MainFrame.h"
 #include "ui/ScrollPickedDlg.h"
 
 namespace {
+
+// "Ready".
+constexpr UINT kIdsReady = 61479;
 
 // Type codes 150, 200..208 and 301..311 in the order of their filter bits from 0x1; codes without
 // a bit are 0.
@@ -42,6 +48,21 @@ constexpr int kNoticeDxFirst = -100;
 constexpr int kNoticeDxSecond = 0;
 
 } // namespace
+
+CGeoEntity* LastPicked(const CObList& selection) {
+    return selection.IsEmpty() ? nullptr : static_cast<CGeoEntity*>(selection.GetTail());
+}
+
+CPosition PointOrCentre(CGeoEntity* pEntity) {
+    if (auto* point = dynamic_cast<CPntCurve*>(pEntity))
+        return point->GetPosition();
+    return EntityOrigin(pEntity);
+}
+
+void ShowReadyPrompt() {
+    if (CMainFrame* frame = GetMainFrame())
+        frame->SetStatusPrompt(kIdsReady);
+}
 
 unsigned EntityTypeMask(const CGeoEntity* pEntity) {
     if (!pEntity)

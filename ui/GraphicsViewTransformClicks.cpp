@@ -28,22 +28,11 @@ CPosition RotationCentre;
 namespace {
 
 // The type filters of the transform picks.
-constexpr unsigned kPickPointsAndCurves = 0x7FE;
-constexpr unsigned kPickLines = 0x4;
-constexpr unsigned kPickPointsAndCircles = 0x12;
-constexpr unsigned kPickArcsAndCircles = 0x18;
-constexpr unsigned kPickEllipses = 0x20;
 
-// "Ready".
-constexpr UINT IDS_READY = 61479;
 // Radians per degree of the rotation-angle dialog.
 constexpr double kRadiansPerDegree = 0.01745329251994;
 // The flag of a point appended to the auxiliary cloud: active.
 constexpr int kActivePoint = 1;
-
-CGeoEntity* LastPicked(const CObList& selection) {
-    return selection.IsEmpty() ? nullptr : static_cast<CGeoEntity*>(selection.GetTail());
-}
 
 bool InList(const CObList& list, const CObject* entity) {
     POSITION pos = list.GetHeadPosition();
@@ -51,13 +40,6 @@ bool InList(const CObList& list, const CObject* entity) {
         if (list.GetNext(pos) == entity)
             return true;
     return false;
-}
-
-// The position of a point entity, the centre of a circle.
-CPosition PointOrCentre(CGeoEntity* entity) {
-    if (auto* point = dynamic_cast<CPntCurve*>(entity))
-        return point->GetPosition();
-    return EntityOrigin(entity);
 }
 
 void AppendPoint(CPntCloud* cloud, const CPosition& p) {
@@ -218,8 +200,7 @@ int CGraphicsView::PickTransformPlane(int x, int y, CTransf& placement) {
     // The picks stay in the second selection until a method is chosen on the bar again.
     AfxMessageBox(message);
     doc->m_nPlaneFromEntities = PLANE_NONE;
-    if (CMainFrame* frame = GetMainFrame())
-        frame->SetStatusPrompt(IDS_READY);
+    ShowReadyPrompt();
     return -1;
 }
 
