@@ -64,21 +64,15 @@ std::optional<std::string> NameIn(const std::string& line) {
 } // namespace
 
 int IsDeviationLine(const char* line) {
-    // A terminated copy of at most 1024 characters, so that nothing past this line is seen.
-    char copy[kMaxLine + 2];
-    const size_t n = strnlen(line, sizeof copy - 1);
-    std::memcpy(copy, line, n);
-    copy[n] = '\0';
-    if (n == 1)
+    const BoundedLine copy(line);
+    if (copy.Length() == 1)
         return 0;
-    const char* s = copy;
-    while (*s == ' ' || *s == '\t')
-        ++s;
+    const char* s = copy.Start();
     if (!*s || !(std::isdigit(static_cast<unsigned char>(*s)) || std::strchr("(+-.[", *s) != nullptr))
         return 0;
     int tokens = 0;
     bool allNumbers = true;
-    ForEachToken(copy, [&](const char* t, size_t) {
+    ForEachToken(copy.Text(), [&](const char* t, size_t) {
         ++tokens;
         allNumbers = allNumbers && StartsLikeNumber(t[0]);
         return allNumbers;
@@ -87,12 +81,7 @@ int IsDeviationLine(const char* line) {
 }
 
 CObList* ReadDeviationFile(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f)
-        return nullptr;
-    CObList* list = ReadDeviationStream(f, path);
-    std::fclose(f);
-    return list;
+    return ReadFileAt(path, [path](std::FILE* f) { return ReadDeviationStream(f, path); });
 }
 
 CObList* ReadDeviationStream(std::FILE* f, const char* path) {

@@ -607,15 +607,10 @@ CCurve* ReadConicRecord(EntityFileCursor& cursor, int* lastStatus) {
 }
 
 int IsEntityRecordStart(const char* line) {
-    char copy[kMaxLine + 2];
-    const size_t n = strnlen(line, sizeof copy - 1);
-    std::memcpy(copy, line, n);
-    copy[n] = '\0';
-    if (n == 1)
+    const BoundedLine copy(line);
+    if (copy.Length() == 1)
         return 0;
-    const char* s = copy;
-    while (*s == ' ' || *s == '\t')
-        ++s;
+    const char* s = copy.Start();
     if (!std::isdigit(static_cast<unsigned char>(*s)))
         return 0;
     const char* comma = std::strchr(s, ',');
@@ -629,12 +624,7 @@ int IsEntityRecordStart(const char* line) {
 }
 
 CObList* ReadEntityFile(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f)
-        return nullptr;
-    CObList* list = ReadEntityStream(f);
-    std::fclose(f);
-    return list;
+    return ReadFileAt(path, [](std::FILE* f) { return ReadEntityStream(f); });
 }
 
 CObList* ReadEntityStream(std::FILE* f) {

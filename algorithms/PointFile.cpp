@@ -96,7 +96,7 @@ struct Header {
             double factor;
         };
         static const ProbeKey probeKeys[] = {
-            {"probe radius:", 2, 1.0},   {"probe radius", 2, 1.0},   {"probe_radius:", 1, 1.0},
+            {"probe radius:", 2, 1.0},   {"probe radius", 2, 1.0},    {"probe_radius:", 1, 1.0},
             {"probe_radius", 1, 1.0},    {"probe diameter:", 2, 0.5}, {"probe diameter", 2, 0.5},
             {"probe_diameter:", 1, 0.5}, {"probe_diameter", 1, 0.5},
         };
@@ -167,21 +167,15 @@ int IsBlankLine(const char* line) {
 }
 
 int IsPointLine(const char* line) {
-    // Test a terminated copy of at most 1024 characters, so that nothing past this line is seen.
-    char copy[kMaxLine + 2];
-    size_t n = strnlen(line, sizeof copy - 1);
-    std::memcpy(copy, line, n);
-    copy[n] = '\0';
-    if (n == 1)
+    const BoundedLine copy(line);
+    if (copy.Length() == 1)
         return 0;
-    const char* s = copy;
-    while (*s == ' ' || *s == '\t')
-        ++s;
+    const char* s = copy.Start();
     if (!(std::isdigit(static_cast<unsigned char>(*s)) || std::strchr("(+-.[", *s) != nullptr) || !*s)
         return 0;
     int tokens = 0;
     bool allNumbers = true;
-    ForEachToken(copy, [&](const char* t, size_t) {
+    ForEachToken(copy.Text(), [&](const char* t, size_t) {
         ++tokens;
         allNumbers = allNumbers && StartsLikeNumber(t[0]);
         return allNumbers;
@@ -190,12 +184,7 @@ int IsPointLine(const char* line) {
 }
 
 CObList* ReadPointFile(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f)
-        return nullptr;
-    CObList* list = ReadPointStream(f, path);
-    std::fclose(f);
-    return list;
+    return ReadFileAt(path, [path](std::FILE* f) { return ReadPointStream(f, path); });
 }
 
 CObList* ReadPointStream(std::FILE* f, const char* path) {
@@ -209,13 +198,13 @@ CObList* ReadPointStream(std::FILE* f, const char* path) {
         ++block;
         Header header;
         while (have && !IsPointLine(line.c_str())) {
-            header.Scan(line.c_str());  // up to an embedded NUL, as a C reader sees the line
+            header.Scan(line.c_str()); // up to an embedded NUL, as a C reader sees the line
             have = reader->Next(line);
         }
-        std::string name = header.name ? *header.name
-                                       : (block == 1 ? base : base + "_" + std::to_string(block - 1));
+        std::string name =
+            header.name ? *header.name : (block == 1 ? base : base + "_" + std::to_string(block - 1));
         if (!have)
-            break;  // a trailing header without points makes no cloud
+            break; // a trailing header without points makes no cloud
         std::vector<Point> points;
         std::vector<int> rowStarts{0};
         while (have && IsPointLine(line.c_str())) {

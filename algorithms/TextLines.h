@@ -135,4 +135,37 @@ double ReadNumber(const char* s, size_t n);
 // The file's base name: after the last "\" or "/", cut before the first ".", in lower case.
 std::string BaseName(const char* path);
 
+// A terminated copy of at most kMaxLine + 1 characters of a line, so that a test of the line never
+// sees past it; Start() is its first character after blanks and tabs.
+class BoundedLine {
+public:
+    explicit BoundedLine(const char* line) : m_length(strnlen(line, sizeof m_text - 1)) {
+        std::memcpy(m_text, line, m_length);
+        m_text[m_length] = '\0';
+    }
+    const char* Text() const { return m_text; }
+    size_t Length() const { return m_length; }
+    const char* Start() const {
+        const char* s = m_text;
+        while (*s == ' ' || *s == '\t')
+            ++s;
+        return s;
+    }
+
+private:
+    char m_text[kMaxLine + 2];
+    size_t m_length;
+};
+
+// What read(file) gives for the file at path opened for reading, which it reads to its end or where it
+// stops; null when the file cannot be opened.
+template <class Read> auto ReadFileAt(const char* path, Read read) -> decltype(read(nullptr)) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return nullptr;
+    auto result = read(f);
+    std::fclose(f);
+    return result;
+}
+
 } // namespace text_lines
