@@ -2,6 +2,7 @@
 #include "platform/QtPrintService.h"
 
 #include "platform/MessageBox.h"
+#include "platform/QtDialogParent.h"
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 
@@ -22,29 +23,6 @@ std::unique_ptr<QPrinter> g_pPrinter;
 void ReleasePrinter() {
     g_pPrinter.reset();
 }
-
-QWidget* MainWidget() {
-    CWnd* pMain = AfxGetMainWnd();
-    return pMain ? pMain->GetSafeWidget() : nullptr;
-}
-
-// The normal cursor above a busy one while the user is asked.
-class CArrowCursor {
-public:
-    CArrowCursor() : m_bSet(QGuiApplication::overrideCursor() != nullptr) {
-        if (m_bSet)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    }
-    ~CArrowCursor() {
-        if (m_bSet)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    CArrowCursor(const CArrowCursor&) = delete;
-    CArrowCursor& operator=(const CArrowCursor&) = delete;
-
-private:
-    bool m_bSet;
-};
 } // namespace
 
 QPrinter& CQtPrintService::GetPrinter() {
@@ -58,7 +36,7 @@ QPrinter& CQtPrintService::GetPrinter() {
 int CQtPrintService::RunPrintDialog(CPrintDialog& dlg) {
     QPrinter& printer = GetPrinter();
     CArrowCursor arrow;
-    QPrintDialog dialog(&printer, MainWidget());
+    QPrintDialog dialog(&printer, DialogParent(nullptr));
     dialog.setMinMax(static_cast<int>(dlg.m_nMinPage), static_cast<int>(dlg.m_nMaxPage));
     if (dialog.exec() != QDialog::Accepted)
         return IDCANCEL;
@@ -75,7 +53,7 @@ int CQtPrintService::RunPrintDialog(CPrintDialog& dlg) {
 int CQtPrintService::RunPrintSetupDialog() {
     QPrinter& printer = GetPrinter();
     CArrowCursor arrow;
-    QPrintDialog dialog(&printer, MainWidget());
+    QPrintDialog dialog(&printer, DialogParent(nullptr));
     dialog.setWindowTitle(QCoreApplication::translate("CQtPrintService", "Print Setup"));
     // Set-up chooses the printer and its settings; the page range belongs to each print.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -84,7 +62,7 @@ int CQtPrintService::RunPrintSetupDialog() {
 
 void CQtPrintService::RunPrintPreview(CPrintPreviewJob& job) {
     CArrowCursor arrow;
-    QPrintPreviewDialog dialog(&GetPrinter(), MainWidget());
+    QPrintPreviewDialog dialog(&GetPrinter(), DialogParent(nullptr));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&job](QPrinter* pPrinter) { job.PaintPages(pPrinter); });
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);

@@ -7,6 +7,7 @@
 #include "platform/FileDialog.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
+#include "platform/QtDialogParent.h"
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 
@@ -29,29 +30,6 @@ CUiService* g_pService = nullptr;
 QString Utf8(const char* s) {
     return QString::fromUtf8(s ? s : "");
 }
-
-QWidget* DialogParent(CWnd* pParentWnd) {
-    if (pParentWnd && pParentWnd->GetSafeWidget())
-        return pParentWnd->GetSafeWidget();
-    CWnd* pMain = AfxGetMainWnd();
-    return pMain ? pMain->GetSafeWidget() : nullptr;
-}
-
-// The normal cursor above a busy one while the user is asked.
-class CArrowCursor {
-public:
-    CArrowCursor() : m_bSet(QGuiApplication::overrideCursor() != nullptr) {
-        if (m_bSet)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    }
-    ~CArrowCursor() {
-        if (m_bSet)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_bSet;
-};
 
 // "Name (*.a *.b)" as QFileDialog reads it; a description that already ends in its patterns stays.
 QString QtFilter(const CFileFilter& f) {
