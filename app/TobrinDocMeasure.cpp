@@ -32,17 +32,14 @@ namespace {
 
 // String id of "Invalid operation", shown when a measured feature cannot be built.
 constexpr UINT IDS_INVALID_OPERATION = 61448;
-// The display tolerance of a view at scale 1, used while no graphics view is active.
-constexpr double kDefaultDisplayTolerance = 0.5;
 
-double DisplayTolerance() {
-    CGraphicsView* view = GetActiveGraphicsView();
-    return view ? view->GetDisplayTolerance() : kDefaultDisplayTolerance;
+bool IsZero(const CVector& v) {
+    return v.X() == 0.0 && v.Y() == 0.0 && v.Z() == 0.0;
 }
 
-bool IsZero(const CVector& v) { return v.X() == 0.0 && v.Y() == 0.0 && v.Z() == 0.0; }
-
-bool IsFinite(const CVector& v) { return std::isfinite(v.X()) && std::isfinite(v.Y()) && std::isfinite(v.Z()); }
+bool IsFinite(const CVector& v) {
+    return std::isfinite(v.X()) && std::isfinite(v.Y()) && std::isfinite(v.Z());
+}
 
 } // namespace
 
@@ -86,7 +83,7 @@ BOOL CTobrinDoc::BuildEntityFromPoints(CPntCloud* cloud, int kind, BOOL compensa
     const bool approachOk = !needsApproach || (IsFinite(approach) && !IsZero(approach));
 
     switch (kind) {
-    case 0: {  // point
+    case 0: { // point
         double x, y, z;
         int flag;
         if (!cloud->GetPoint(0, x, y, z, flag))
@@ -103,7 +100,7 @@ BOOL CTobrinDoc::BuildEntityFromPoints(CPntCloud* cloud, int kind, BOOL compensa
         m_pLastBuilt = point;
         return TRUE;
     }
-    case 1: {  // line
+    case 1: { // line
         auto line = std::make_unique<CLine>();
         line->SetPlanarState(0);
         CDevCloud deviations;
@@ -118,7 +115,7 @@ BOOL CTobrinDoc::BuildEntityFromPoints(CPntCloud* cloud, int kind, BOOL compensa
             if (CVector::DotProduct(n, a) > 0)
                 n = -n;
             if (n.Length() == 0.0)
-                return FALSE;  // the line runs along the plane's normal: no in-plane side
+                return FALSE; // the line runs along the plane's normal: no in-plane side
             const CVector offset = VectorFromFrame(m_projectionPlane, tip * CUnitVector(n));
             line->Transform(CTransf::Translation(offset));
         }
@@ -128,7 +125,7 @@ BOOL CTobrinDoc::BuildEntityFromPoints(CPntCloud* cloud, int kind, BOOL compensa
         return TRUE;
     }
     case 2:
-    case 3: {  // circle, arc
+    case 3: { // circle, arc
         auto arc = std::make_unique<CArc>();
         CDevCloud deviations;
         int status = kind == 2 ? FitCircleToCloud(cloud, arc.get(), &deviations)
@@ -140,19 +137,20 @@ BOOL CTobrinDoc::BuildEntityFromPoints(CPntCloud* cloud, int kind, BOOL compensa
                 return FALSE;
             const CVector& t = arc->GetPlacement().GetTranslation();
             const CVector v = firstPoint - CPosition(t.X(), t.Y(), t.Z());
-            const double r = CVector::DotProduct(v, approach) > 0 ? arc->GetRadius() - tip : arc->GetRadius() + tip;
+            const double r =
+                CVector::DotProduct(v, approach) > 0 ? arc->GetRadius() - tip : arc->GetRadius() + tip;
             // A compensated radius that is not positive is no circle, from whichever side.
             if (!(r > 0.0))
                 return FALSE;
             arc->SetRadius(r);
         }
-        arc->SetChordTolerance(DisplayTolerance());
+        arc->SetChordTolerance(ActiveDisplayTolerance());
         CArc* built = arc.release();
         AddEntity(built);
         m_pLastBuilt = built;
         return TRUE;
     }
-    case 7: {  // projection plane offset
+    case 7: { // projection plane offset
         double x, y, z;
         int flag;
         if (!cloud->GetPoint(0, x, y, z, flag))
@@ -166,7 +164,7 @@ BOOL CTobrinDoc::BuildEntityFromPoints(CPntCloud* cloud, int kind, BOOL compensa
         m_projectionPlane *= CTransf::Translation(d * CUnitVector(normal));
         return TRUE;
     }
-    case 4: {  // ellipse
+    case 4: { // ellipse
         auto ellipse = std::make_unique<CEllipse>();
         CDevCloud deviations;
         int status;
@@ -179,22 +177,23 @@ BOOL CTobrinDoc::BuildEntityFromPoints(CPntCloud* cloud, int kind, BOOL compensa
             if (FitEllipseToCloud(cloud, &first, &firstDeviations, 0.0, 1) != 0)
                 return FALSE;
             const CVector& c = first.GetPlacement().GetTranslation();
-            const int side = CVector::DotProduct(firstPoint - CPosition(c.X(), c.Y(), c.Z()), approach) >= 0 ? 1 : 0;
+            const int side =
+                CVector::DotProduct(firstPoint - CPosition(c.X(), c.Y(), c.Z()), approach) >= 0 ? 1 : 0;
             status = FitEllipseToCloud(cloud, ellipse.get(), &deviations, tip, side);
         } else {
             status = FitEllipseToCloud(cloud, ellipse.get(), &deviations, 0.0, 1);
         }
         if (status != 0)
             return FALSE;
-        ellipse->SetChordTolerance(DisplayTolerance());
+        ellipse->SetChordTolerance(ActiveDisplayTolerance());
         CEllipse* built = ellipse.release();
         AddEntity(built);
         m_pLastBuilt = built;
         return TRUE;
     }
-    case 5:  // spline
+    case 5: // spline
         return BuildMeasuredSpline(cloud, compensate && needsApproach, approachOk, approach, tip);
-    case 6: {  // projection plane by measurement, always compensated
+    case 6: { // projection plane by measurement, always compensated
         CPlane plane;
         if (FitPlaneToCloud(cloud, &plane) != 0 || !plane.IsValid())
             return FALSE;
@@ -215,8 +214,8 @@ BOOL CTobrinDoc::BuildEntityFromPoints(CPntCloud* cloud, int kind, BOOL compensa
     }
 }
 
-BOOL CTobrinDoc::BuildMeasuredSpline(CPntCloud* cloud, bool compensate, bool approachOk, const CVector& approach,
-                                     double tip) {
+BOOL CTobrinDoc::BuildMeasuredSpline(CPntCloud* cloud, bool compensate, bool approachOk,
+                                     const CVector& approach, double tip) {
     const SplineSpanRange range = SplineSpanRangeFor(cloud->GetCount());
     CSegmentCountDlg dlg;
     dlg.m_nHigh = range.maximum;
@@ -224,7 +223,7 @@ BOOL CTobrinDoc::BuildMeasuredSpline(CPntCloud* cloud, bool compensate, bool app
     dlg.m_nStep = range.step;
     dlg.m_pCloud = cloud;
     if (dlg.DoModal() != IDOK || !dlg.m_pPreview)
-        return FALSE;  // a preview the dialog added stays in the document
+        return FALSE; // a preview the dialog added stays in the document
     CNurbsCurve* spline = dlg.m_pPreview;
     m_pLastBuilt = spline;
     if (!compensate)
@@ -260,7 +259,7 @@ BOOL CTobrinDoc::BuildMeasuredSpline(CPntCloud* cloud, bool compensate, bool app
         return FALSE;
     }
     moved->SetPlanarState(0);
-    moved->SetChordTolerance(DisplayTolerance());
+    moved->SetChordTolerance(ActiveDisplayTolerance());
     AddEntity(moved);
     m_pLastBuilt = moved;
     RedrawAllViews();

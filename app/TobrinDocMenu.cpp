@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "ui/CurrentSettingsDlg.h"
 #include "ui/DefaultSettingsDlg.h"
+#include "ui/GraphicsView.h"
 #include "ui/LayersDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/MaxMeasPointsDlg.h"
@@ -49,11 +50,6 @@ constexpr const char* kStepOrganisation = "KORVEN, ALDMOOR MEASUREMENT DIVISION"
 // Copy to Clipboard's messages: the picture could not be taken, the clipboard refused it.
 constexpr UINT IDP_CANNOT_CREATE_BITMAP = 61452;
 constexpr UINT IDP_CANNOT_SET_CLIPBOARD = 61455;
-
-// The display flags the View menu toggles.
-constexpr int kFlagPartAxes = 0x01;
-constexpr int kFlagOrientationAxes = 0x02;
-constexpr int kFlagViewScale = 0x10;
 
 // Millimetres per unit of the document in each unit system.
 constexpr double kMetricUnitFactor = 25.4;
@@ -224,13 +220,13 @@ void CTobrinDoc::ToggleDisplayFlag(int nFlag) {
 }
 
 void CTobrinDoc::OnOrientationAxes() {
-    ToggleDisplayFlag(kFlagOrientationAxes);
+    ToggleDisplayFlag(CGraphicsView::SHOW_ORIENTATION_AXES);
 }
 void CTobrinDoc::OnPartAxes() {
-    ToggleDisplayFlag(kFlagPartAxes);
+    ToggleDisplayFlag(CGraphicsView::SHOW_PART_AXES);
 }
 void CTobrinDoc::OnViewScale() {
-    ToggleDisplayFlag(kFlagViewScale);
+    ToggleDisplayFlag(CGraphicsView::SHOW_VIEW_SCALE);
 }
 
 void CTobrinDoc::OnSelectTip() {
@@ -270,8 +266,8 @@ void CTobrinDoc::OnUpdateCopyToClipboard(CCmdUI* pCmdUI) {
 }
 
 void CTobrinDoc::OnUpdateDisplayFlag(CCmdUI* pCmdUI) {
-    const int flag = pCmdUI->m_nID == ID_ORIENTATION_AXES ? kFlagOrientationAxes
-                     : pCmdUI->m_nID == ID_PART_AXES      ? kFlagPartAxes
-                                                          : kFlagViewScale;
+    const int flag = pCmdUI->m_nID == ID_ORIENTATION_AXES ? CGraphicsView::SHOW_ORIENTATION_AXES
+                     : pCmdUI->m_nID == ID_PART_AXES      ? CGraphicsView::SHOW_PART_AXES
+                                                          : CGraphicsView::SHOW_VIEW_SCALE;
     pCmdUI->SetCheck((m_nDisplayFlags & flag) ? 1 : 0);
 }

@@ -28,8 +28,6 @@
 
 namespace {
 
-// The display tolerance of a view at scale 1, used while no graphics view is active.
-constexpr double kDefaultDisplayTolerance = 0.5;
 // A tilted arc is sampled at 10 points and fitted with 7 cubic spans; a tilted ellipse at 100 points
 // with 10 spans.
 constexpr int kArcSamples = 10;
@@ -37,11 +35,6 @@ constexpr int kArcSpans = 7;
 constexpr int kEllipseSamples = 100;
 constexpr int kEllipseSpans = 10;
 constexpr int kSplineDegree = 3;
-
-double DisplayTolerance() {
-    CGraphicsView* view = GetActiveGraphicsView();
-    return view ? view->GetDisplayTolerance() : kDefaultDisplayTolerance;
-}
 
 bool IsFullCircle(const CArc* arc) {
     return arc->GetSweepAngle() == kTwoPi;
@@ -148,7 +141,7 @@ CGeoEntity* CPlaneProjection::ProjectCircle(CArc* circle) const {
     }
     const double b = r * std::fabs(std::cos(AngleBetweenVectors(m, n)));
     auto* ellipse = new CEllipse(MakeFrame(n, CVector::CrossProduct(n, m), centre), r, b, 0.0, kTwoPi, 1);
-    ellipse->SetChordTolerance(DisplayTolerance());
+    ellipse->SetChordTolerance(ActiveDisplayTolerance());
     return ellipse;
 }
 
@@ -167,7 +160,7 @@ CGeoEntity* CPlaneProjection::FitProjected(const CCurve* curve, double from, dou
         return nullptr;
     }
     spline->SetPlanarState(PLANAR_XY);
-    spline->SetChordTolerance(DisplayTolerance());
+    spline->SetChordTolerance(ActiveDisplayTolerance());
     return spline;
 }
 

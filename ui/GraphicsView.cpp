@@ -84,6 +84,13 @@ CGraphicsView* GetActiveGraphicsView() {
     return pChild ? dynamic_cast<CGraphicsView*>(pChild->GetActiveView()) : nullptr;
 }
 
+double ActiveDisplayTolerance() {
+    // A view at scale 1 draws to half a pixel.
+    constexpr double kScaleOneTolerance = 0.5;
+    CGraphicsView* view = GetActiveGraphicsView();
+    return view ? view->GetDisplayTolerance() : kScaleOneTolerance;
+}
+
 CGraphicsView::CGraphicsView() : m_pMainFrame(GetMainFrame()) {
     // The bitmap covers the client: Qt neither erases nor fills the background before a paint, and
     // whatever the system shows before the first paint is black.

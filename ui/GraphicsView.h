@@ -390,6 +390,8 @@ private:
 
 // The active view of the main frame's active MDI child when it is a graphics view; else null.
 CGraphicsView* GetActiveGraphicsView();
+// The active graphics view's display tolerance; without one, that of a view at scale 1.
+double ActiveDisplayTolerance();
 
 // ---- Pick filters ----
 // The type filter bit of an entity (one bit per type code, arcs and full circles apart; 0 for a

@@ -15,8 +15,6 @@
 namespace {
 // Measured splines are open cubic least-squares approximations.
 constexpr int kSplineDegree = 3;
-// The display tolerance of a view at scale 1, used while no graphics view is active.
-constexpr double kDefaultDisplayTolerance = 0.5;
 } // namespace
 
 CSegmentCountDlg::CSegmentCountDlg(CWnd* pParentWnd) : CDialog(kTemplateId, pParentWnd) {
@@ -89,8 +87,7 @@ BOOL CSegmentCountDlg::BuildPreview() {
         return FALSE;
     }
     spline->SetPlanarState(0);
-    CGraphicsView* view = GetActiveGraphicsView();
-    spline->SetChordTolerance(view ? view->GetDisplayTolerance() : kDefaultDisplayTolerance);
+    spline->SetChordTolerance(ActiveDisplayTolerance());
     doc->AddEntity(spline);
     m_pPreview = spline;
     doc->RedrawAllViews();
