@@ -251,7 +251,10 @@ void CGraphicsView::OnEditPick(UINT, int x, int y) {
     const int picked = static_cast<int>(doc->m_selection.GetCount());
     switch (doc->m_nEditOp) {
     case EDIT_TRIM_EXTEND_FIRST:
-    case EDIT_TRIM_EXTEND_BOTH: {
+    case EDIT_TRIM_EXTEND_BOTH:
+    case EDIT_BREAK: {
+        // A pair of curves: the first pick (a line, arc or spline) keeps where it was clicked; the
+        // second (any curve, for trim/extend both again a line, arc or spline) runs the edit.
         const bool both = doc->m_nEditOp == EDIT_TRIM_EXTEND_BOTH;
         const unsigned types = picked == 0 || both ? kPickLinesArcsSplines : kPickCurves;
         if (!PickOne(x, y, types, kPickUnselectedColours, TRUE))
@@ -263,22 +266,13 @@ void CGraphicsView::OnEditPick(UINT, int x, int y) {
             EditClickParam = ClickParam(c1, x, y);
             return;
         }
-        if (CCurve* c2 = CurveAt(doc->m_selection, 1))
-            TrimExtendPair(this, doc, c1, c2, x, y, both);
-        return;
-    }
-    case EDIT_BREAK: {
-        if (!PickOne(x, y, picked == 0 ? kPickLinesArcsSplines : kPickCurves, kPickUnselectedColours, TRUE))
+        CCurve* c2 = CurveAt(doc->m_selection, 1);
+        if (!c2)
             return;
-        CCurve* c1 = CurveAt(doc->m_selection, 0);
-        if (!c1)
-            return;
-        if (picked == 0) {
-            EditClickParam = ClickParam(c1, x, y);
-            return;
-        }
-        if (CCurve* c2 = CurveAt(doc->m_selection, 1))
+        if (doc->m_nEditOp == EDIT_BREAK)
             BreakPair(this, doc, c1, c2, x, y);
+        else
+            TrimExtendPair(this, doc, c1, c2, x, y, both);
         return;
     }
     case EDIT_DIVIDE:
