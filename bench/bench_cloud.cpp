@@ -39,7 +39,8 @@ CPntCloud MakeCloud(int n, bool shuffled) {
     pts.reserve(n);
     for (int i = 0; i < n; ++i) {
         const double u = (i % side) / double(side), v = (i / side) / double(side);
-        pts.emplace_back((u - 0.5) * kWidth * 0.9, (v - 0.5) * kHeight * 0.9, 50 * std::sin(7 * u) * std::cos(5 * v));
+        pts.emplace_back((u - 0.5) * kWidth * 0.9, (v - 0.5) * kHeight * 0.9,
+                         50 * std::sin(7 * u) * std::cos(5 * v));
     }
     if (shuffled)
         std::shuffle(pts.begin(), pts.end(), std::mt19937(1));

@@ -3,6 +3,7 @@
 // and clearing a document of n entities.  Deleting is linear in the document's size, so deleting
 // everything grows with n squared; the figures show where that starts to matter.  Runs offscreen
 // with its own QApplication and a temporary settings folder.
+#include "AppBenchMain.h"
 #include "app/TobrinDoc.h"
 #include "geometry/Line.h"
 
@@ -85,13 +86,5 @@ BENCHMARK(BM_DeleteContents)->Arg(1000)->Arg(100000)->Unit(benchmark::kMilliseco
 } // namespace
 
 int main(int argc, char** argv) {
-    // Documents read the measurement counts from the settings: never the user's.
-    QTemporaryDir config;
-    setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunAppBenchmarks(argc, argv);
 }

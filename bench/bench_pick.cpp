@@ -3,6 +3,7 @@
 // test fails) and on a spot where a few curves cross.  One 1920 x 1080 view zoomed to all, the
 // curves' display caches built by a first drawing.  Runs offscreen with its own QApplication and a
 // temporary settings folder.
+#include "AppBenchMain.h"
 #include "app/TobrinDoc.h"
 #include "geometry/Arc.h"
 #include "geometry/Line.h"
@@ -67,15 +68,5 @@ BENCHMARK(BM_PickEntities)
 } // namespace
 
 int main(int argc, char** argv) {
-    // Documents read the measurement counts from the settings: never the user's.
-    QTemporaryDir config;
-    setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunAppBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // of n points and of one with n lines, each stored and loaded through Serialize in memory, and the
 // import of a point file of n lines into a millimetre document from inch data (read, scale, add).
 // Runs offscreen with its own QApplication and a temporary settings folder.
+#include "AppBenchMain.h"
 #include "app/TobrinDoc.h"
 #include "foundation/PntCloud.h"
 #include "geometry/Line.h"
@@ -109,15 +110,7 @@ BENCHMARK(BM_ImportPointFile)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillis
 } // namespace
 
 int main(int argc, char** argv) {
-    // Documents read the measurement counts from the settings: never the user's.
-    QTemporaryDir config;
     QTemporaryDir files;
     g_files = &files;
-    setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunAppBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // arcs; each in one 1920 x 1080 view and in four 960 x 540 views of the same document drawn one
 // after the other.  The views are zoomed to all first.  Runs offscreen with its own QApplication and a
 // temporary settings folder.
+#include "AppBenchMain.h"
 #include "app/TobrinDoc.h"
 #include "foundation/PntCloud.h"
 #include "geometry/Arc.h"
@@ -111,15 +112,5 @@ BENCHMARK(BM_RedrawCurves)
 } // namespace
 
 int main(int argc, char** argv) {
-    // Documents read the measurement counts from the settings: never the user's.
-    QTemporaryDir config;
-    setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunAppBenchmarks(argc, argv);
 }
