@@ -173,6 +173,9 @@ public:
     // m_nTransformKind and m_nTransformAction (for TRANSFORM_PROJECT, T is the target plane);
     // m_transformResults holds what was made.  Returns the number of entities made.
     int TransformEntities(const CTransf& T);
+    // The auxiliary cloud of the plane picks leaves the document (or is freed when it never joined
+    // it) and is forgotten; FALSE when there was none.
+    BOOL DeleteTransformHelper();
     // World and local axes of a placement; its scale is not applied.  The free functions of
     // algorithms/Frames.h (placement first) are reachable under the same names from member code.
     static CVector VectorToFrame(const CVector& v, const CTransf& placement);

@@ -293,3 +293,15 @@ CPosition CTobrinDoc::ScreenToWorld(const CGraphicsView* view, double x, double 
     const CVector w = view->m_rotation.Transpose().RotateVector(q);
     return view->m_pivot + w;
 }
+
+BOOL CTobrinDoc::DeleteTransformHelper() {
+    CPntCloud* pHelper = m_pTransformHelper;
+    if (!pHelper)
+        return FALSE;
+    if (Contains(pHelper))
+        DeleteEntity(pHelper);
+    else
+        delete pHelper;
+    m_pTransformHelper = nullptr;
+    return TRUE;
+}

@@ -694,12 +694,8 @@ void CGraphicsView::OnReturnKey(UINT, UINT, UINT) {
             if (CMainFrame* frame = GetMainFrame())
                 frame->ShowPlaneFromEntitiesBar();
             doc->m_nPlaneFromEntities = PLANE_NONE;
-            if (CPntCloud* helper = doc->m_pTransformHelper) {
-                if (doc->Contains(helper))
-                    doc->DeleteEntity(helper);
-                doc->m_pTransformHelper = nullptr;
+            if (doc->DeleteTransformHelper())
                 doc->RedrawAllViews();
-            }
             return;
         default: {
             // The delta transform: the vector asked, then the selected entities moved by it.

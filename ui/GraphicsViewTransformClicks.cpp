@@ -48,15 +48,8 @@ void AppendPoint(CPntCloud* cloud, const CPosition& p) {
 
 // The auxiliary cloud leaves the document and is forgotten.
 void DropTransformHelper(CTobrinDoc* doc) {
-    CPntCloud* helper = doc->m_pTransformHelper;
-    if (!helper)
-        return;
-    if (doc->Contains(helper))
-        doc->DeleteEntity(helper);
-    else
-        delete helper;
-    doc->m_pTransformHelper = nullptr;
-    doc->RedrawAllViews();
+    if (doc->DeleteTransformHelper())
+        doc->RedrawAllViews();
 }
 
 } // namespace

@@ -549,13 +549,7 @@ LRESULT CMainFrame::OnCommandModeChanged(WPARAM wParam, LPARAM lParam) {
         HideContextBars();
         break;
     case MODE_TRANSFORM:
-        if (CPntCloud* pHelper = pDoc->m_pTransformHelper) {
-            if (pDoc->Contains(pHelper))
-                pDoc->DeleteEntity(pHelper);
-            else
-                delete pHelper;
-            pDoc->m_pTransformHelper = nullptr;
-        }
+        pDoc->DeleteTransformHelper();
         pDoc->m_nTransformKind = TRANSFORM_NONE;
         pDoc->m_nPlaneFromEntities = PLANE_NONE;
         ShowControlBar(&m_wndPlaneFromEntitiesBar, FALSE, FALSE);
