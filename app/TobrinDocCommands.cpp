@@ -1,5 +1,6 @@
 // The document's command map: the commands that enter a command mode and set its family's kind,
-// Undo and Close, and the update rules of their menu items and bar buttons.  The map also routes
+// Undo and Close, and the update rules of their menu items and bar buttons (the sketch items and
+// Intersection Point of the Construct menu among them).  The map also routes
 // the menu commands that start no mode, whose handlers are in TobrinDocMenu.cpp.  A command of another
 // family changes CommandMode, and the main frame hears of it on the next idle pass; a command of
 // the same family only changes the kind (the Construct commands start afresh).
@@ -76,6 +77,11 @@ const IdValue kPlanesFromEntities[] = {
     {ID_PLANE_ELLIPSE, PLANE_ELLIPSE},
 };
 
+const IdValue kDrawKinds[] = {
+    {ID_SKETCH, DRAW_LINE},     {ID_SKETCH1, DRAW_ARC},          {ID_SKETCH2, DRAW_CIRCLE},
+    {ID_SKETCH3, DRAW_ELLIPSE}, {ID_SKETCH4, DRAW_PLANE_POINTS}, {ID_SKETCH5, DRAW_PROJECTED_POINTS},
+};
+
 const IdValue kDimensionKinds[] = {
     {ID_DIMENSION_POINT, DIMENSION_POINT},     {ID_DIMENSION_LINE, DIMENSION_LINE},
     {ID_DIMENSION_CIRCLE, DIMENSION_CIRCLE},   {ID_DIMENSION_ARC, DIMENSION_ARC},
@@ -111,7 +117,30 @@ bool SaveLocked() {
     CTobrinApp* pApp = GetTobrinApp();
     return !pApp || pApp->m_bSaveLocked;
 }
+
+// The sketch items and Intersection Point are always enabled, as the other Construct items are, and
+// checked while their mode runs: a sketch item while its draw kind is the one being drawn.
+void UpdateSketchItem(CTobrinDoc& doc, CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(CommandMode == MODE_SKETCH && doc.m_nDrawKind == Lookup(kDrawKinds, pCmdUI->m_nID) ? 1
+                                                                                                        : 0);
+}
+void UpdateIntersectItem(CTobrinDoc&, CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(CommandMode == MODE_INTERSECT ? 1 : 0);
+}
+
+// A map entry for an update rule kept beside the map rather than in the document's class.
+AFX_MSGMAP_ENTRY DocumentUpdate(UINT nID, void (*pfnUpdate)(CTobrinDoc&, CCmdUI*)) {
+    return afx_map::CommandEntry(CN_UPDATE_COMMAND_UI, nID, nID,
+                                 [pfnUpdate](CCmdTarget* t, UINT, void* pExtra) {
+                                     auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
+                                     pCmdUI->m_bContinueRouting = FALSE;
+                                     pfnUpdate(*static_cast<CTobrinDoc*>(t), pCmdUI);
+                                     return pCmdUI->m_bContinueRouting ? FALSE : TRUE;
+                                 });
+}
 } // namespace
+
+#define ON_DOCUMENT_UPDATE(id, pfnUpdate) DocumentUpdate(id, pfnUpdate),
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CTobrinDoc, CDocument)
@@ -208,8 +237,16 @@ BEGIN_MESSAGE_MAP(CTobrinDoc, CDocument)
     ON_UPDATE_COMMAND_UI(ID_ORIENTATION_AXES, &CTobrinDoc::OnUpdateDisplayFlag)
     ON_UPDATE_COMMAND_UI(ID_PART_AXES, &CTobrinDoc::OnUpdateDisplayFlag)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SCALE, &CTobrinDoc::OnUpdateDisplayFlag)
+    ON_DOCUMENT_UPDATE(ID_SKETCH, &UpdateSketchItem)
+    ON_DOCUMENT_UPDATE(ID_SKETCH1, &UpdateSketchItem)
+    ON_DOCUMENT_UPDATE(ID_SKETCH2, &UpdateSketchItem)
+    ON_DOCUMENT_UPDATE(ID_SKETCH3, &UpdateSketchItem)
+    ON_DOCUMENT_UPDATE(ID_SKETCH4, &UpdateSketchItem)
+    ON_DOCUMENT_UPDATE(ID_SKETCH5, &UpdateSketchItem)
+    ON_DOCUMENT_UPDATE(ID_INTERSECT, &UpdateIntersectItem)
 END_MESSAGE_MAP()
 // clang-format on
+#undef ON_DOCUMENT_UPDATE
 
 void CTobrinDoc::DropMeasureCloud() {
     if (!m_pMeasureCloud)

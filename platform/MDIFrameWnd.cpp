@@ -20,6 +20,8 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
 
@@ -30,12 +32,42 @@ BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
     ON_COMMAND_EX(ID_WINDOW_TILE_HORZ, &CMDIFrameWnd::OnMDIWindowCmd)
     ON_COMMAND_EX(ID_WINDOW_TILE_VERT, &CMDIFrameWnd::OnMDIWindowCmd)
     ON_COMMAND(ID_WINDOW_NEW, &CMDIFrameWnd::OnWindowNew)
+    ON_COMMAND_RANGE(CMDIFrameWnd::AFX_IDM_FIRST_MDICHILD, CMDIFrameWnd::AFX_IDM_LAST_MDICHILD,
+                     &CMDIFrameWnd::OnWindowChild)
+    ON_UPDATE_COMMAND_UI_RANGE(CMDIFrameWnd::AFX_IDM_FIRST_MDICHILD, CMDIFrameWnd::AFX_IDM_LAST_MDICHILD,
+                               &CMDIFrameWnd::OnUpdateWindowChild)
 END_MESSAGE_MAP()
 // clang-format on
 
 namespace {
 QString Utf8(const char* s) {
     return QString::fromUtf8(s ? s : "");
+}
+
+// The Window commands that mark the Window menu.
+constexpr UINT kFirstWindowCommand = ID_WINDOW_NEW;
+constexpr UINT kLastWindowCommand = ID_WINDOW_TILE_VERT;
+// Children numbered up to this one take their number as mnemonic.
+constexpr size_t kMnemonicChildren = 9;
+
+bool IsChildItem(UINT nID) {
+    return nID >= CMDIFrameWnd::AFX_IDM_FIRST_MDICHILD && nID <= CMDIFrameWnd::AFX_IDM_LAST_MDICHILD;
+}
+
+// The text of the n-th child's item (from 1): its number, then its caption with every "&" doubled
+// and no tab, so that a caption never gives the item a mnemonic or an accelerator.
+CString ChildItemText(size_t n, const CString& caption) {
+    std::string text;
+    if (n <= kMnemonicChildren)
+        text += '&';
+    text += std::to_string(n) + ' ';
+    for (char c : caption.str()) {
+        if (c == '&')
+            text += "&&";
+        else
+            text += c == '\t' ? ' ' : c;
+    }
+    return CString(text);
 }
 } // namespace
 
@@ -345,6 +377,65 @@ void CMDIFrameWnd::OnWindowNew() {
         return;
     if (CFrameWnd* pFrame = pTemplate->CreateNewFrame(pDoc, pActive))
         pTemplate->InitialUpdateFrame(pFrame, pDoc);
+}
+
+bool CMDIFrameWnd::IsWindowMenu(CMenu* pPopupMenu) {
+    if (!pPopupMenu)
+        return false;
+    for (UINT i = 0; i < pPopupMenu->GetMenuItemCount(); ++i) {
+        const UINT nID = pPopupMenu->GetMenuItemID(static_cast<int>(i));
+        if (nID >= kFirstWindowCommand && nID <= kLastWindowCommand)
+            return true;
+    }
+    return false;
+}
+
+void CMDIFrameWnd::UpdateWindowList(CMenu* pWindowMenu) {
+    // The old list goes, with the separator before it.
+    int first = -1;
+    for (int i = static_cast<int>(pWindowMenu->GetMenuItemCount()) - 1; i >= 0; --i)
+        if (IsChildItem(pWindowMenu->GetMenuItemID(i))) {
+            pWindowMenu->DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
+            first = i;
+        }
+    if (first > 0 && static_cast<UINT>(first) == pWindowMenu->GetMenuItemCount() &&
+        pWindowMenu->GetMenuItemID(first - 1) == 0)
+        pWindowMenu->DeleteMenu(static_cast<UINT>(first - 1), MF_BYPOSITION);
+
+    const std::vector<CMDIChildWnd*> children = GetChildFrames();
+    if (children.empty())
+        return;
+    const size_t count =
+        std::min<size_t>(children.size(), AFX_IDM_LAST_MDICHILD - AFX_IDM_FIRST_MDICHILD + 1);
+    CMDIChildWnd* pActive = MDIGetActive();
+    pWindowMenu->AppendMenu(MF_SEPARATOR);
+    for (size_t i = 0; i < count; ++i) {
+        // The caption as it stands now: a document's frames are numbered once it has several.
+        children[i]->OnUpdateFrameTitle(TRUE);
+        const CString text = ChildItemText(i + 1, children[i]->GetWindowText());
+        pWindowMenu->AppendMenu(MF_STRING | (children[i] == pActive ? MF_CHECKED : MF_UNCHECKED),
+                                AFX_IDM_FIRST_MDICHILD + static_cast<UINT>(i), text);
+    }
+}
+
+void CMDIFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
+    if (!bSysMenu && IsWindowMenu(pPopupMenu))
+        UpdateWindowList(pPopupMenu);
+    CFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+}
+
+void CMDIFrameWnd::OnWindowChild(UINT nID) {
+    const std::vector<CMDIChildWnd*> children = GetChildFrames();
+    const size_t index = nID - AFX_IDM_FIRST_MDICHILD;
+    if (index < children.size())
+        children[index]->ActivateFrame();
+}
+
+void CMDIFrameWnd::OnUpdateWindowChild(CCmdUI* pCmdUI) {
+    const std::vector<CMDIChildWnd*> children = GetChildFrames();
+    const size_t index = pCmdUI->m_nID - AFX_IDM_FIRST_MDICHILD;
+    pCmdUI->Enable(index < children.size());
+    pCmdUI->SetCheck(index < children.size() && children[index] == MDIGetActive() ? 1 : 0);
 }
 
 void CMDIFrameWnd::ChildDestroyed(CMDIChildWnd* pChild) {

@@ -14,6 +14,10 @@
 // Bars beside the client area (CDialogBar) sit in a grid around the MDI area: left and right bars
 // span the area's height, top and bottom bars its width.
 //
+// The Window menu (the popup that holds the Window commands, ID_WINDOW_NEW ...) lists the open child
+// frames when it opens: after a separator one item per child in creation order, "&1 caption",
+// "&2 caption:2", ..., the active one checked; choosing one activates that child.
+//
 // Closing (WM_CLOSE, OnClose): every modified document is asked about, all documents close, the
 // window is destroyed and the event loop ends.
 
@@ -90,6 +94,16 @@ public:
     // Window menu commands.
     BOOL OnMDIWindowCmd(UINT nID);
     void OnWindowNew();
+    // The items of the Window menu's list of child frames.
+    static constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00;
+    static constexpr UINT AFX_IDM_LAST_MDICHILD = 0xFFFE;
+    void OnWindowChild(UINT nID);
+    void OnUpdateWindowChild(CCmdUI* pCmdUI);
+    // Whether the popup is the Window menu, and the rebuilding of its list of child frames.
+    static bool IsWindowMenu(CMenu* pPopupMenu);
+    void UpdateWindowList(CMenu* pWindowMenu);
+    // Before a popup opens: the Window menu's list, then the update handlers of the items.
+    void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) override;
 
     // A child frame that is going away.
     void ChildDestroyed(CMDIChildWnd* pChild);

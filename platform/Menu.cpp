@@ -7,11 +7,17 @@
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 
-#include <QFile>
+#include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +27,8 @@
 namespace {
 const char* const kIdProperty = "varlixCommandId";
 const char* const kOwnerProperty = "varlixOwnerFrame";
+// The icon extent of a menu of pictures: the larger side of its largest picture.
+const char* const kPictureExtentProperty = "varlixPictureExtent";
 int g_trackingDepth = 0;
 
 struct StoredItem {
@@ -75,6 +83,85 @@ QAction* MakeLocalAction(QMenu* pParent, UINT nID, const char* lpszText) {
             AfxCallGuarded([&] { target->OnCommand(nID, 0); });
     });
     return a;
+}
+
+// The style of a menu of pictures: the application's style with icons of the given extent, so that each
+// picture shows at its own size (an icon keeps its picture's proportions).  The extent holds for every
+// use of the metric, as the style also sizes the items without naming the menu.
+class CPictureMenuStyle : public QProxyStyle {
+public:
+    CPictureMenuStyle(QStyle* pBase, int nExtent) : QProxyStyle(pBase), m_nExtent(nExtent) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        return metric == PM_SmallIconSize ? m_nExtent : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    // An item that is a picture alone is as wide as its picture and a margin each side, not as wide as
+    // the style's shortest item with a text.
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuItem)
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+                item && item->menuItemType == QStyleOptionMenuItem::Normal && item->text.isEmpty() &&
+                !item->icon.isNull())
+                result.setWidth(std::max(item->maxIconWidth, m_nExtent) + 2 * kPictureMargin);
+        return result;
+    }
+
+private:
+    // The space left and right of a picture (the styles draw an icon a few pixels in from the edge).
+    static constexpr int kPictureMargin = 4;
+    int m_nExtent;
+};
+
+// One picture style per extent for the application's menus; they go with the application.
+QStyle* PictureMenuStyle(int nExtent) {
+    static std::map<int, QPointer<QStyle>> styles;
+    QPointer<QStyle>& style = styles[nExtent];
+    if (!style) {
+        QStyle* base = QApplication::style() ? QStyleFactory::create(QApplication::style()->name()) : nullptr;
+        style = new CPictureMenuStyle(base, nExtent);
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
+// While a popup tracked with the left button only is open, the right button chooses nothing: its
+// clicks on the popup's items are dropped (a right click beside the popup still closes it).
+class CLeftButtonOnlyFilter : public QObject {
+public:
+    void Watch(QMenu* pMenu) {
+        if (!pMenu)
+            return;
+        pMenu->installEventFilter(this);
+        for (QAction* a : pMenu->actions())
+            if (a->menu() && a->menu() != pMenu)
+                Watch(a->menu());
+    }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
+            t != QEvent::MouseButtonDblClick)
+            return false;
+        auto* me = static_cast<QMouseEvent*>(e);
+        auto* pMenu = qobject_cast<QMenu*>(pObject);
+        return me->button() == Qt::RightButton && pMenu && pMenu->rect().contains(me->position().toPoint());
+    }
+};
+
+// The top-left point of a popup of the size placed against (x, y) as the flags say; each flag moves it
+// on its own, as the platform's popups do.
+QPoint AlignedPopupOrigin(UINT nFlags, int x, int y, const QSize& size) {
+    if (nFlags & TPM_RIGHTALIGN)
+        x -= size.width();
+    if (nFlags & TPM_CENTERALIGN)
+        x -= size.width() / 2;
+    if (nFlags & TPM_BOTTOMALIGN)
+        y -= size.height();
+    if (nFlags & TPM_VCENTERALIGN)
+        y -= size.height() / 2;
+    return QPoint(x, y);
 }
 
 QAction* MakeItemAction(QMenu* pParent, UINT nID, const char* lpszText) {
@@ -173,10 +260,8 @@ void CMenu::Build(QMenu* pRoot, const CMenuItemDesc* items, size_t count,
             QAction* a = makeAction(current, item.nID, item.lpszText);
             if (item.nFlags & MF_GRAYED)
                 a->setEnabled(false);
-            if (item.nFlags & MF_CHECKED) {
-                a->setCheckable(true);
-                a->setChecked(true);
-            }
+            if (item.nFlags & MF_CHECKED)
+                SetActionCheck(a, true);
             current->addAction(a);
         }
     }
@@ -220,6 +305,14 @@ UINT CMenu::GetActionId(const QAction* pAction) {
 
 void CMenu::SetActionId(QAction* pAction, UINT nID) {
     pAction->setProperty(kIdProperty, nID);
+}
+
+void CMenu::SetActionCheck(QAction* pAction, bool bChecked) {
+    if (!pAction)
+        return;
+    // Unchecking makes the action plain again: a checkable action shows an empty check box.
+    pAction->setCheckable(bChecked);
+    pAction->setChecked(bChecked);
 }
 
 void CMenu::ApplyItemText(QAction* pAction, const char* lpszText) {
@@ -304,10 +397,8 @@ QAction* CMenu::MakeItem(UINT nFlags, UINT_PTR nIDNewItem, const char* lpszNewIt
     }
     QAction* a = MakeItemAction(m_pMenu, static_cast<UINT>(nIDNewItem), lpszNewItem);
     a->setEnabled(!(nFlags & (MF_GRAYED | MF_DISABLED)));
-    if (nFlags & MF_CHECKED) {
-        a->setCheckable(true);
-        a->setChecked(true);
-    }
+    if (nFlags & MF_CHECKED)
+        SetActionCheck(a, true);
     return a;
 }
 
@@ -338,13 +429,22 @@ BOOL CMenu::AppendImageItem(UINT nID, const char* lpszImagePath, const char* lps
     if (!AppendMenu(MF_STRING, nID, lpszText))
         return FALSE;
     const QString path = Utf8(lpszImagePath);
-    if (QAction* a = Find(GetMenuItemCount() - 1, MF_BYPOSITION);
-        a && !path.isEmpty() && QFile::exists(path)) {
-        a->setIcon(QIcon(path));
-        a->setIconVisibleInMenu(true);
-        // The picture is the item; the text stays for the tooltip and the recorder.
-        a->setToolTip(a->text());
-    }
+    QAction* a = Find(GetMenuItemCount() - 1, MF_BYPOSITION);
+    const QSize size = path.isEmpty() ? QSize() : QImageReader(path).size();
+    if (!a || size.isEmpty())
+        return TRUE; // the text stands in for a picture that cannot be read
+    a->setIcon(QIcon(path));
+    a->setIconVisibleInMenu(true);
+    // The picture is the item: its text becomes its tooltip (an item shared with a toolbar keeps it).
+    a->setToolTip(a->text());
+    if (a->parent() == m_pMenu)
+        a->setText(QString());
+    m_pMenu->setToolTipsVisible(true);
+    const int extent =
+        std::max({size.width(), size.height(), m_pMenu->property(kPictureExtentProperty).toInt()});
+    m_pMenu->setProperty(kPictureExtentProperty, extent);
+    if (QStyle* style = PictureMenuStyle(extent); m_pMenu->style() != style)
+        m_pMenu->setStyle(style);
     return TRUE;
 }
 
@@ -392,9 +492,7 @@ UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) {
     if (!a)
         return static_cast<UINT>(-1);
     UINT previous = a->isChecked() ? MF_CHECKED : MF_UNCHECKED;
-    if (nCheck & MF_CHECKED)
-        a->setCheckable(true);
-    a->setChecked((nCheck & MF_CHECKED) != 0);
+    SetActionCheck(a, (nCheck & MF_CHECKED) != 0);
     return previous;
 }
 
@@ -406,9 +504,23 @@ UINT CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd) {
     auto* frame = dynamic_cast<CFrameWnd*>(pWnd);
     if (!oldOwner && frame)
         SetOwnerFrame(m_pMenu, frame);
+    QPoint origin(x, y);
+    if (nFlags & (TPM_CENTERALIGN | TPM_RIGHTALIGN | TPM_VCENTERALIGN | TPM_BOTTOMALIGN)) {
+        // Placed by the size it opens with: its items are brought up to date first.
+        RunInitMenuPopup(m_pMenu);
+        if (!m_pMenu)
+            return 0;
+        origin = AlignedPopupOrigin(nFlags, x, y, m_pMenu->sizeHint());
+    }
+    std::unique_ptr<CLeftButtonOnlyFilter> leftOnly;
+    if (!(nFlags & TPM_RIGHTBUTTON)) {
+        leftOnly = std::make_unique<CLeftButtonOnlyFilter>();
+        leftOnly->Watch(m_pMenu);
+    }
     ++g_trackingDepth;
-    UINT nID = AfxGetUiService().TrackPopupMenu(*this, x, y);
+    UINT nID = AfxGetUiService().TrackPopupMenu(*this, origin.x(), origin.y());
     --g_trackingDepth;
+    leftOnly.reset();
     if (!oldOwner && frame && m_pMenu)
         SetOwnerFrame(m_pMenu, nullptr);
     if (nFlags & TPM_RETURNCMD)
@@ -458,11 +570,7 @@ void CActionCmdUI::Enable(BOOL bOn) {
 }
 
 void CActionCmdUI::SetCheck(int nCheck) {
-    if (!m_pAction)
-        return;
-    if (nCheck)
-        m_pAction->setCheckable(true);
-    m_pAction->setChecked(nCheck != 0);
+    CMenu::SetActionCheck(m_pAction, nCheck != 0);
 }
 
 void CActionCmdUI::SetText(const char* lpszText) {

@@ -35,10 +35,17 @@ constexpr UINT MF_END = 0x0080;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
 
+// Where a tracked popup stands against its point (one of left, centre, right; one of top, vertical
+// centre, bottom), which buttons choose an item (the left only, or both), and whether the choice is
+// returned instead of sent.
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
 constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_TOPALIGN = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 constexpr UINT TPM_CENTERALIGN = 0x0004;
 constexpr UINT TPM_RIGHTALIGN = 0x0008;
+constexpr UINT TPM_VCENTERALIGN = 0x0010;
+constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 
 // One line of a menu description.  A popup line (MF_POPUP) takes the lines up to its MF_END line.
@@ -83,8 +90,9 @@ public:
     // MF_POPUP items take the QMenu* of the popup as nIDNewItem (and then own it).
     BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, const char* lpszNewItem = nullptr);
     BOOL InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, const char* lpszNewItem = nullptr);
-    // A command item that shows the image at a resource path (":/res/pattern/20010.svg"); the text
-    // stands in when the file is missing.  The image goes with the item.
+    // A command item that is the image at a resource path (":/res/pattern/20010.svg"), shown at the
+    // image's own size (in device-independent pixels, so larger on a high-DPI screen); the text is its
+    // tooltip, and stands in when the file is missing.  The image goes with the item.
     BOOL AppendImageItem(UINT nID, const char* lpszImagePath, const char* lpszText);
     // Whether the item has an image.
     BOOL HasItemImage(UINT nItem, UINT nFlags) const;
@@ -93,9 +101,11 @@ public:
     // Removes an item and keeps its popup.
     BOOL RemoveMenu(UINT nPosition, UINT nFlags);
     UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
+    // A checked item shows its check mark; an unchecked one shows no check box at all.
     UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
-    // Shows the menu as a popup at a screen point (through the user-interface service).  The chosen
-    // command is posted to pWnd as WM_COMMAND, or, with TPM_RETURNCMD, returned.
+    // Shows the menu as a popup at a screen point (through the user-interface service), placed against
+    // the point as the alignment flags say; with TPM_RIGHTBUTTON the right button chooses items too.
+    // The chosen command is posted to pWnd as WM_COMMAND, or, with TPM_RETURNCMD, returned.
     UINT TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd);
 
     QAction* GetItemAction(UINT nItem, UINT nFlags) const;
@@ -103,6 +113,9 @@ public:
     static void SetActionId(QAction* pAction, UINT nID);
     // Splits "&Text\tAccel" into the text and the key sequence of the action.
     static void ApplyItemText(QAction* pAction, const char* lpszText);
+    // Checks or unchecks an action; only a checked action is checkable, so an item without its check
+    // shows no empty box.
+    static void SetActionCheck(QAction* pAction, bool bChecked);
 
     // Builds the items of a description into a menu; makeAction gives the action of a command.
     static void

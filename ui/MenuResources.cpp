@@ -1,6 +1,8 @@
 // The menu descriptions.  Positions matter where other code walks the menus: View is the sixth
 // popup of the document's menu, Views its eleventh item, and the user-view submenu (its placeholder
-// "empty" until the main frame builds it) the ninth item of Views.
+// "empty" until the main frame builds it) the ninth item of Views.  Construct ends with the Sketch
+// popup (one item per draw kind) and Intersection Point, whose mnemonics no other Construct item
+// uses; the Window menu gets its list of open windows from the main frame when it opens.
 #include "ui/MenuResources.h"
 
 #include "app/CommandIds.h"
@@ -90,6 +92,16 @@ const CMenuItemDesc kDocumentMenu[] = {
         {MF_STRING, ID_CONSTRUCT_FILLET, "&Fillet"},
         {MF_STRING, ID_CONSTRUCT_SPLINE, "&Spline"},
         {MF_STRING, ID_CONSTRUCT_PLANE, "Pro&jection Plane"},
+        {MF_SEPARATOR, 0, nullptr},
+        {MF_POPUP, 0, "S&ketch"},
+            {MF_STRING, ID_SKETCH, "&Line"},
+            {MF_STRING, ID_SKETCH1, "&Arc"},
+            {MF_STRING, ID_SKETCH2, "&Circle"},
+            {MF_STRING, ID_SKETCH3, "&Ellipse"},
+            {MF_STRING, ID_SKETCH4, "&Points for Fitted Plane"},
+            {MF_STRING, ID_SKETCH5, "Points &on Projection Plane"},
+        {MF_END, 0, nullptr},
+        {MF_STRING, ID_INTERSECT, "&Intersection Point"},
     {MF_END, 0, nullptr},
     {MF_POPUP, 0, "&Transform"},
         {MF_POPUP, 0, "&Delta"},
@@ -116,7 +128,7 @@ const CMenuItemDesc kDocumentMenu[] = {
     {MF_POPUP, 0, "&View"},
         {MF_STRING, ID_ZOOM_IN, "Zoom &In"},
         {MF_STRING, ID_ZOOM_OUT, "Zoom &Out"},
-        {MF_STRING, ID_USER_WINDOW, "User &Window\tCtrl+W"},
+        {MF_STRING, ID_USER_WINDOW, "&User Window\tCtrl+W"},
         {MF_STRING, ID_AUTO_SCALE, "&Auto Scale\tCtrl+A"},
         {MF_SEPARATOR, 0, nullptr},
         {MF_STRING, ID_SET_ROTATION, "Set &Rotation"},

@@ -1,5 +1,6 @@
 // The main frame: its bars and status panes (with a fixed clock), the window patterns tiled between
-// the rotation bars and the frames they close, the pattern popup, the user-view submenu, the tidy
+// the rotation bars and the frames they close, the pattern popup (its pictures on the screen), the
+// Window menu's list of windows, the user-view submenu, the tidy
 // after a mode change, a loaded document's pattern and view states (a damaged state ignored), help,
 // probe compensation, File/Close, and closing with and without a controller and the save lock.
 #include "AppFixture.h"
@@ -23,8 +24,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -302,6 +308,149 @@ TEST_F(MainFrameTest, ThePatternPopupOffersEightPatternsAndRunsTheChosenOne) {
     DeliverPosted();
     EXPECT_EQ(frame->m_nWindowPattern, 5);
     EXPECT_EQ(m_ui->Events(CUiRecorder::PopupMenu).size(), 2u);
+}
+
+// Whether the picture stands at its own size somewhere inside the area of the shot: its outline (its
+// edge pixels) exactly, and all but a sixteenth of its other pixels (two renderings of the labels'
+// glyphs differ in a few pixels).  Pixels the picture leaves partly transparent, blended with what lies
+// behind it, are not compared.
+bool ShowsPicture(const QImage& shot, const QRect& area, const QImage& picture) {
+    const int w = picture.width(), h = picture.height();
+    auto same = [&](int left, int top, int x, int y) {
+        const QRgb p = picture.pixel(x, y);
+        return qAlpha(p) < 255 || (shot.pixel(left + x, top + y) & 0xFFFFFF) == (p & 0xFFFFFF);
+    };
+    const QRect inside = area.intersected(shot.rect());
+    for (int top = inside.top(); top + h <= inside.bottom() + 1; ++top)
+        for (int left = inside.left(); left + w <= inside.right() + 1; ++left) {
+            bool outline = true;
+            for (int x = 0; x < w && outline; ++x)
+                outline = same(left, top, x, 0) && same(left, top, x, h - 1);
+            for (int y = 0; y < h && outline; ++y)
+                outline = same(left, top, 0, y) && same(left, top, w - 1, y);
+            if (!outline)
+                continue;
+            int differing = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    differing += !same(left, top, x, y);
+            if (differing <= w * h / 16)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(MainFrameTest, ThePatternPopupShowsEachLayoutAsItsPictureCentredOnTheFrame) {
+    // View/Patterns... as the user meets it: the popup open on the screen, photographed, then dismissed.
+    QImage shot;
+    QRect shown;
+    std::vector<QRect> items;
+    const int pattern = frame->m_nWindowPattern;
+    CUiService* recorder = AfxSetUiService(nullptr);
+    QTimer::singleShot(0, frame, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        shot = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shown = popup->geometry();
+        for (QAction* a : popup->actions())
+            items.push_back(popup->actionGeometry(a));
+        popup->hide();
+    });
+    frame->SendCommand(ID_VIEW_PATTERNS);
+    AfxSetUiService(recorder);
+    DeliverPosted();
+    EXPECT_EQ(frame->m_nWindowPattern, pattern); // dismissed: no pattern chosen
+
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_EQ(items.size(), 8u);
+    const QRect frameRect = frame->GetWindowRect();
+    EXPECT_LE(std::abs(shown.center().x() - frameRect.center().x()), 1);
+    // Each item is its layout's picture at the picture's own size (64 x 48), in the pattern order.
+    const int bitmaps[8] = {20010, 20011, 20012, 20017, 20016, 20015, 20014, 20013};
+    for (int p = 0; p < 8; ++p) {
+        SCOPED_TRACE(p + 1);
+        const QString path = QStringLiteral(":/res/pattern/%1.svg").arg(bitmaps[p]);
+        const QImage picture =
+            QIcon(path).pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), QSize(64, 48));
+        int opaque = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                opaque += qAlpha(picture.pixel(x, y)) == 255;
+        ASSERT_GT(opaque, 64 * 48 * 9 / 10); // a picture to compare
+        EXPECT_GE(items[p].width(), 64);
+        EXPECT_GE(items[p].height(), 48);
+        EXPECT_TRUE(ShowsPicture(shot, items[p], picture));
+    }
+}
+
+// The popup of the frame's menu bar with the title.
+QMenu* MenuBarPopup(CMainFrame* pFrame, const QString& title) {
+    for (QAction* a : pFrame->menuBar()->actions())
+        if (a->text() == title)
+            return a->menu();
+    return nullptr;
+}
+
+TEST_F(MainFrameTest, TheWindowMenuListsEveryWindowChecksTheActiveOneAndSwitchesToTheChosenOne) {
+    CTobrinDoc* second = NewDocument();
+    CTobrinDoc* third = NewDocument();
+    frame->SendCommand(ID_WINDOW_NEW);
+    DeliverPosted();
+    const std::vector<CMDIChildWnd*> children = frame->GetChildFrames();
+    ASSERT_EQ(children.size(), 4u);
+    ASSERT_EQ(frame->MDIGetActive(), children[3]);
+    QMenu* window = MenuBarPopup(frame, "&Window");
+    ASSERT_NE(window, nullptr);
+
+    // The windows as the open menu lists them: after the Window commands, a separator and a numbered
+    // item per window, the active one checked.
+    auto open = [&] {
+        window->popup(QPoint(200, 100));
+        QApplication::processEvents();
+        std::vector<QAction*> listed;
+        for (QAction* a : window->actions())
+            if (CMenu::GetActionId(a) >= CMDIFrameWnd::AFX_IDM_FIRST_MDICHILD)
+                listed.push_back(a);
+        return listed;
+    };
+    std::vector<QAction*> listed = open();
+    const CString a = doc->GetTitle(), b = second->GetTitle(), c = third->GetTitle();
+    const QStringList expected = {"&1 " + QString::fromUtf8(a.c_str()), "&2 " + QString::fromUtf8(b.c_str()),
+                                  "&3 " + QString::fromUtf8(c.c_str()) + ":1",
+                                  "&4 " + QString::fromUtf8(c.c_str()) + ":2"};
+    QStringList texts;
+    for (QAction* item : listed)
+        texts << item->text();
+    EXPECT_EQ(texts, expected);
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_TRUE(window->actions().at(window->actions().indexOf(listed[0]) - 1)->isSeparator());
+    for (size_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(listed[i]->isChecked(), i == 3) << i;
+    EXPECT_FALSE(listed[0]->isCheckable()); // no empty check box beside the others
+
+    // A click on the second document's item makes its window the active one.
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, window->actionGeometry(listed[1]).center());
+    DeliverPosted();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(frame->MDIGetActive(), children[1]);
+    EXPECT_EQ(GetActiveDoc(), second);
+
+    // Opened again, the list is the same and the check has moved; a closed window leaves it.
+    listed = open();
+    ASSERT_EQ(listed.size(), 4u);
+    for (size_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(listed[i]->isChecked(), i == 1) << i;
+    window->hide();
+    children[3]->SendMessage(WM_CLOSE, 0, 0);
+    DeliverPosted();
+    listed = open();
+    window->hide();
+    texts.clear();
+    for (QAction* item : listed)
+        texts << item->text();
+    EXPECT_EQ(texts, (QStringList{expected[0], expected[1], "&3 " + QString::fromUtf8(c.c_str())}));
 }
 
 TEST_F(MainFrameTest, TheUserViewSubmenuFollowsTheDocumentsUserViews) {

@@ -1,16 +1,24 @@
 // The sketch commands by clicks in an offscreen view (scale 1, the pivot at the client centre): the
 // world point of each click in the plane through the pivot parallel to the screen, the line, arc,
 // circle and ellipse fitted to the clicked points with the points kept as a cloud, the refusal of
-// points that give no ellipse, the point sketches that RETURN ends, and the sketch cloud forgotten
-// when it leaves the document or its sketch is given up.
+// points that give no ellipse, the point sketches that RETURN ends, the sketch cloud forgotten
+// when it leaves the document or its sketch is given up, and the Construct menu's Sketch popup and
+// Intersection Point as the user chooses them, with a line and the intersection of two built by clicks.
 #include "ViewClickFixture.h"
 
+#include "app/CommandIds.h"
 #include "foundation/PntCloud.h"
 #include "geometry/Ellipse.h"
 #include "geometry/PntCurve.h"
+#include "platform/Menu.h"
 #include "platform/VirtualKeys.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace {
@@ -31,6 +39,38 @@ public:
 
     void Return() { m_view->OnKeyDown(VK_RETURN, 1, 0); }
     std::vector<CPntCloud*> Clouds() const { return All<CPntCloud>(m_doc->m_pointClouds); }
+    // The popup of a menu with the title.
+    static QMenu* Popup(const QList<QAction*>& actions, const QString& title) {
+        for (QAction* a : actions)
+            if (a->menu() && a->text() == title)
+                return a->menu();
+        return nullptr;
+    }
+    QMenu* Construct() const { return Popup(GetMainFrame()->menuBar()->actions(), "&Construct"); }
+    QMenu* Sketch() const {
+        QMenu* construct = Construct();
+        return construct ? Popup(construct->actions(), "S&ketch") : nullptr;
+    }
+    // Opens the menu as the user does (its items are brought up to date as it opens) and finds an item.
+    static QAction* OpenAt(QMenu* pMenu, const QString& text) {
+        if (!pMenu)
+            return nullptr;
+        pMenu->popup(QPoint(100, 100));
+        QApplication::processEvents();
+        for (QAction* a : pMenu->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+    // Chooses an item of the Construct menu, or of its Sketch popup.
+    void Choose(const QString& text, bool bSketch) {
+        QMenu* pMenu = bSketch ? Sketch() : Construct();
+        QAction* item = OpenAt(pMenu, text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        pMenu->hide();
+    }
     std::vector<CPosition> PointsOf(const CPntCloud* cloud) const {
         std::vector<CPosition> v;
         for (int i = 0; i < cloud->GetCount(); ++i)
@@ -260,6 +300,111 @@ TEST_F(SketchClicksTest, AGivenUpOrDeletedSketchCloudIsNeverUsedAgain) {
     ASSERT_NE(SketchCloud, nullptr);
     EXPECT_TRUE(m_doc->Contains(SketchCloud));
     EXPECT_EQ(SketchCloud->GetCount(), 1);
+}
+
+// ---- the Construct menu ----
+
+// The letters after "&" in the texts of a menu's items.
+std::vector<char> Mnemonics(const QMenu* pMenu) {
+    std::vector<char> letters;
+    for (const QAction* a : pMenu->actions()) {
+        const QString text = a->text();
+        for (int i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == '&' && text[i + 1] != '&') {
+                letters.push_back(static_cast<char>(text[i + 1].toLower().toLatin1()));
+                break;
+            }
+    }
+    return letters;
+}
+
+TEST_F(SketchClicksTest, EachSketchItemEntersItsDrawKindAndShowsItsCheckWhileItsModeRuns) {
+    struct Case {
+        const char* text;
+        int kind;
+        UINT nID;
+    };
+    const Case cases[] = {
+        {"&Line", DRAW_LINE, ID_SKETCH},
+        {"&Arc", DRAW_ARC, ID_SKETCH1},
+        {"&Circle", DRAW_CIRCLE, ID_SKETCH2},
+        {"&Ellipse", DRAW_ELLIPSE, ID_SKETCH3},
+        {"&Points for Fitted Plane", DRAW_PLANE_POINTS, ID_SKETCH4},
+        {"Points &on Projection Plane", DRAW_PROJECTED_POINTS, ID_SKETCH5},
+    };
+    QMenu* sketch = Sketch();
+    ASSERT_NE(sketch, nullptr);
+    ASSERT_EQ(sketch->actions().size(), static_cast<qsizetype>(std::size(cases)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        GetMainFrame()->SetStatusText("");
+        Choose(c.text, true);
+        EXPECT_EQ(CommandMode, MODE_SKETCH);
+        EXPECT_EQ(m_doc->m_nDrawKind, c.kind);
+        EXPECT_EQ(SketchClickCount, 0);
+        // The arc's prompt; the other sketches leave the status bar to their clicks.
+        EXPECT_EQ(GetMainFrame()->GetStatusText(),
+                  CString(c.kind == DRAW_ARC ? "Pick 3 points using the left button of the mouse" : ""));
+        // Opened again, this item alone carries the check.
+        OpenAt(sketch, c.text);
+        for (QAction* a : sketch->actions())
+            EXPECT_EQ(a->isChecked(), CMenu::GetActionId(a) == c.nID) << a->text().toStdString();
+        sketch->hide();
+    }
+    // Intersection Point beside the popup; its check takes over from the sketch's.
+    Choose("&Intersection Point", false);
+    EXPECT_EQ(CommandMode, MODE_INTERSECT);
+    QAction* intersection = OpenAt(Construct(), "&Intersection Point");
+    ASSERT_NE(intersection, nullptr);
+    EXPECT_TRUE(intersection->isChecked());
+    Construct()->hide();
+    OpenAt(sketch, "&Line");
+    for (QAction* a : sketch->actions())
+        EXPECT_FALSE(a->isCheckable()) << a->text().toStdString();
+    sketch->hide();
+    CommandMode = MODE_IDLE;
+    EXPECT_FALSE(OpenAt(Construct(), "&Intersection Point")->isCheckable());
+    Construct()->hide();
+
+    // Every item of the Construct menu, and of the Sketch popup, has a letter of its own.
+    for (QMenu* pMenu : {Construct(), sketch}) {
+        const std::vector<char> letters = Mnemonics(pMenu);
+        EXPECT_EQ(std::set<char>(letters.begin(), letters.end()).size(), letters.size())
+            << pMenu->title().toStdString();
+    }
+    EXPECT_EQ(Mnemonics(Construct()).size(), 9u); // seven constructions, Sketch and Intersection Point
+}
+
+TEST_F(SketchClicksTest, ALineAndTheIntersectionOfTwoSketchedLinesThroughTheMenus) {
+    // y = x / 2 + 10 and y = -3x / 2 + 25 cross at (7.5, 13.75), in the plane of the clicks.
+    Choose("&Line", true);
+    Click(-60, -20);
+    Click(60, 40);
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+    Choose("&Line", true);
+    Click(-30, 70);
+    Click(50, -50);
+    const auto lines = All<CLine>(m_doc->m_curves);
+    ASSERT_EQ(lines.size(), 2u);
+    constexpr double kExact = 1e-9;
+    EXPECT_LT((lines[0]->GetStartPoint() - CPosition(-60, -20, kDepth)).Length(), kExact);
+    EXPECT_LT((lines[0]->GetEndPoint() - CPosition(60, 40, kDepth)).Length(), kExact);
+    EXPECT_LT((lines[1]->GetStartPoint() - CPosition(-30, 70, kDepth)).Length(), kExact);
+    EXPECT_LT((lines[1]->GetEndPoint() - CPosition(50, -50, kDepth)).Length(), kExact);
+    ASSERT_EQ(All<CPntCurve>(m_doc->m_curves).size(), 4u);
+
+    // Intersection Point, then a click on each line away from its ends.
+    Choose("&Intersection Point", false);
+    Click(-40, -10);
+    EXPECT_EQ(CommandMode, MODE_INTERSECT);
+    Click(30, -20);
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+    const auto points = All<CPntCurve>(m_doc->m_curves);
+    ASSERT_EQ(points.size(), 5u);
+    EXPECT_LT((points.back()->GetPosition() - CPosition(7.5, 13.75, kDepth)).Length(), kExact);
+    EXPECT_EQ(GetMainFrame()->GetStatusText(), CString("Found 1 intersection(s)"));
+    EXPECT_TRUE(m_doc->m_selection.IsEmpty());
+    EXPECT_TRUE(m_ui->MessageTexts().empty());
 }
 
 TEST_F(SketchClicksTest, TheProgramEndsCleanlyWithASketchRunning) {
