@@ -436,6 +436,8 @@ TEST_F(MainFrameTest, TheWindowMenuListsEveryWindowChecksTheActiveOneAndSwitches
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(frame->MDIGetActive(), children[1]);
     EXPECT_EQ(GetActiveDoc(), second);
+    // In front of the others, where the user sees it.
+    EXPECT_EQ(frame->GetMdiArea()->subWindowList(QMdiArea::StackingOrder).back(), children[1]);
 
     // Opened again, the list is the same and the check has moved; a closed window leaves it.
     listed = open();
