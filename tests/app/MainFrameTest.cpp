@@ -38,6 +38,7 @@
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -453,6 +454,23 @@ TEST_F(MainFrameTest, TheWindowMenuListsEveryWindowChecksTheActiveOneAndSwitches
     for (QAction* item : listed)
         texts << item->text();
     EXPECT_EQ(texts, (QStringList{expected[0], expected[1], "&3 " + QString::fromUtf8(c.c_str())}));
+}
+
+TEST_F(MainFrameTest, EveryItemOfTheViewMenuHasALetterOfItsOwn) {
+    QMenu* view = MenuBarPopup(frame, "&View");
+    ASSERT_NE(view, nullptr);
+    std::map<QChar, QString> taken;
+    for (QAction* a : view->actions()) {
+        const QString text = a->text();
+        const qsizetype amp = text.indexOf('&');
+        if (amp < 0 || amp + 1 >= text.size())
+            continue;
+        const QChar letter = text[amp + 1].toLower();
+        EXPECT_EQ(taken.count(letter), 0u) << text.toStdString() << " and " << taken[letter].toStdString();
+        taken[letter] = text;
+    }
+    EXPECT_EQ(taken.count('u'), 1u); // User Window
+    EXPECT_EQ(taken.count('w'), 1u); // Views
 }
 
 TEST_F(MainFrameTest, TheUserViewSubmenuFollowsTheDocumentsUserViews) {
