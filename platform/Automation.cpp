@@ -290,11 +290,11 @@ bool CAutomationServer::AdmitCaller(const QDBusMessage& msg, const CDispatchMeth
     const QString peer = m_attachedPeer();
     if (peer.isEmpty() || peer == msg.service())
         return true;
-    m_bus.send(msg.createErrorReply(
-        kErrPeerOnly,
-        QString("%1 is taken from the attached controller only (%2); another client (%3) may call it "
-                "once that controller has left the bus")
-            .arg(m.name, peer, msg.service())));
+    m_bus.send(msg.createErrorReply(kErrPeerOnly,
+                                    QString("%1 is taken from the attached controller (%2) only; other "
+                                            "clients may call it once that controller has left "
+                                            "the bus or called Terminate")
+                                        .arg(m.name, peer)));
     return false;
 }
 

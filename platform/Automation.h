@@ -25,6 +25,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -156,7 +157,7 @@ public:
     // Long enough for a controller dialog that the call opens; the window stays live meanwhile.
     static constexpr int kDefaultTimeoutMs = 120000;
     // The longest string result taken from the peer (its answers include directories), in UTF-8 bytes.
-    static constexpr int kMaxResultBytes = 4096;
+    static constexpr int kMaxResultBytes = PATH_MAX;
 
 signals:
     // The attached peer left the bus; the driver has detached.

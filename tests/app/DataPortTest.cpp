@@ -217,10 +217,12 @@ TEST_F(DataPortTest, OversizedNamesAndAnswersAreRefused) {
     EXPECT_EQ(m_app->m_strDatumName, "UNKNOWN");
     // A directory longer than a path can be fails the call that asked for it.
     controller->Answer(kMeasureLocked, true);
-    controller->Answer(kDataDirectory, QString(5000, 'd'));
+    controller->Answer(kDataDirectory, QString(COleDispatchDriver::kMaxResultBytes + 1, 'd'));
     r = controller->Port("SendCMMReady");
     EXPECT_EQ(r.type(), QDBusMessage::ErrorMessage);
-    EXPECT_TRUE(r.errorMessage().contains("longer than 4096 bytes")) << r.errorMessage().toStdString();
+    EXPECT_TRUE(
+        r.errorMessage().contains(QString("longer than %1 bytes").arg(COleDispatchDriver::kMaxResultBytes)))
+        << r.errorMessage().toStdString();
     EXPECT_EQ(m_app->m_strDataDirectory, "");
     // Still answering.
     EXPECT_EQ(controller->SendTip("Tip1", 1.0).type(), QDBusMessage::ReplyMessage);
