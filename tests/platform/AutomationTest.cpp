@@ -474,6 +474,7 @@ TEST(BusActivation, TheExecLineStartsTheProgramWhateverItsPathHoldsOrIsRefused) 
         {"with%percent %u", nullptr},   {"with\\back\\slash", nullptr},
         {"with`backtick`", nullptr},    {"all \"' $% \\`#=", nullptr},
         {"with\nnewline", "a newline"}, {"with\ttab", "control character"},
+        {"mit Umlaut \u00fc", nullptr},
     };
     int n = 0;
     for (const Case& c : cases) {
