@@ -248,3 +248,9 @@ std::vector<CDispatchMethod> DataPortMethods() {
 }
 
 std::unique_ptr<CObject> CreateDataPort() { return std::make_unique<COleDataPort>(); }
+
+void KeepForAttachedController(CAutomationServer& server) {
+    constexpr int kInitialize = 1, kTerminate = 2, kSendCMMReady = 15;
+    server.SetNamedPeer({kInitialize, kTerminate, kSendCMMReady},
+                        [] { return theController.IsAttached() ? theController.Service() : QString(); });
+}

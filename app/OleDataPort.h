@@ -46,6 +46,10 @@ public:
 
 // The 16 methods in dispatch-id order, for the automation server.
 std::vector<CDispatchMethod> DataPortMethods();
+// Keeps Initialize, Terminate and SendCMMReady for the attached controller: while theController
+// holds a controller, those calls from any other client are refused (AccessDenied) and change nothing.
+// When the controller leaves the bus (or calls Terminate) the next client may attach.
+void KeepForAttachedController(CAutomationServer& server);
 
 // A new data port for a client of the class factory.
 std::unique_ptr<CObject> CreateDataPort();

@@ -93,6 +93,7 @@ bool CTobrinApp::StartAutomation() {
     } else {
         m_pAutomationServer = std::make_unique<CAutomationServer>(
             m_automationBus, kBusName, kFactoryPath, kObjectInterface, DataPortMethods(), CreateDataPort);
+        KeepForAttachedController(*m_pAutomationServer);
         if (!m_pAutomationServer->Register()) {
             m_pAutomationServer.reset();
             cause = "another program owns the name Tobrin.OleDataPort";
@@ -104,6 +105,17 @@ bool CTobrinApp::StartAutomation() {
     CString text;
     AfxFormatString1(text, kIdsAutomationUnavailable, cause);
     AfxPostMessageBox(text, MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+bool CTobrinApp::WriteActivationEntry() {
+    QString why;
+    const QString exec = QCoreApplication::applicationFilePath();
+    if (exec.isEmpty())
+        why = "the program's path is unknown";
+    else if (RegisterBusActivation(kBusName, exec, &why))
+        return true;
+    qWarning("The bus activation entry of %s was not written: %s.", kBusName, qUtf8Printable(why));
     return false;
 }
 
@@ -131,16 +143,15 @@ BOOL CTobrinApp::InitInstance() {
         return FALSE;
     m_pMainWnd = pMainFrame;
     // 8. The command line; unless the automation system started the program, its activation entry
-    // is written again.
+    // is written again, by the process that owns the bus name only (another instance, or a build
+    // started beside the running program, leaves the entry alone), and always for "/REGSERVER".
     m_cmdInfo = CCommandLineInfo();
     ParseCommandLine(m_cmdInfo);
-    if (!m_cmdInfo.m_bRunEmbedded && !m_cmdInfo.m_bRunAutomated) {
-        const QString exec = QCoreApplication::applicationFilePath();
-        if (exec.isEmpty() || !RegisterBusActivation(kBusName, exec))
-            qWarning("the bus activation entry of %s could not be written", kBusName);
-    }
+    const bool registerServer = m_lpCmdLine == kRegServerLine;
+    if (registerServer || (m_pAutomationServer && !m_cmdInfo.m_bRunEmbedded && !m_cmdInfo.m_bRunAutomated))
+        WriteActivationEntry();
     // 9. Exactly "/REGSERVER": the message loop starts and ends at once.
-    if (m_lpCmdLine == kRegServerLine) {
+    if (registerServer) {
         AfxPostQuitMessage(0);
         return TRUE;
     }

@@ -66,6 +66,9 @@ protected:
     virtual QDBusConnection ConnectAutomationBus();
     // Starts the automation link; false (reported, not fatal) without a bus or with the name taken.
     bool StartAutomation();
+    // Writes the session bus's activation entry for this program; false, with a warning on the
+    // standard error that says why, when it cannot (a path that a service file cannot hold).
+    bool WriteActivationEntry();
 
     QDBusConnection m_automationBus{QString()};
     std::unique_ptr<CAutomationServer> m_pAutomationServer;

@@ -2,6 +2,8 @@
 // dispatch driver that calls a peer back.
 #include "platform/Automation.h"
 
+#include "platform/AutomationGuard.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -13,10 +15,13 @@
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QEventLoop>
-#include <QSaveFile>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -26,6 +31,13 @@ const char* const kErrUnknownDispId = "Tobrin.Error.UnknownDispId";
 const char* const kErrAccessDenied = "Tobrin.Error.AccessDenied";
 const char* const kErrUnknownObject = "Tobrin.Error.UnknownObject";
 const char* const kErrException = "Tobrin.Error.Exception";
+// A method kept for the attached peer, called by another client.
+const char* const kErrPeerOnly = "org.freedesktop.DBus.Error.AccessDenied";
+
+// The UTF-8 length of s, or more than `bound` when it is longer (without encoding a long string).
+qsizetype Utf8Length(const QString& s, qsizetype bound) {
+    return s.size() > bound ? s.size() : s.toUtf8().size();
+}
 
 char Signature(DispArg a) {
     switch (a) {
@@ -126,7 +138,8 @@ bool Convert(const QVariant& raw, DispArg kind, bool strict, QVariant* out) {
     return false;
 }
 
-QVariantList DemarshalVariantArray(const QVariant& v, bool* ok) {
+// The elements of an `av` argument, read up to one more than `limit`.
+QVariantList DemarshalVariantArray(const QVariant& v, qsizetype limit, bool* ok) {
     QVariantList list;
     *ok = true;
     if (v.metaType() == QMetaType::fromType<QDBusArgument>()) {
@@ -136,7 +149,7 @@ QVariantList DemarshalVariantArray(const QVariant& v, bool* ok) {
             return list;
         }
         arg.beginArray();
-        while (!arg.atEnd()) {
+        while (!arg.atEnd() && list.size() <= limit) {
             QDBusVariant item;
             arg >> item;
             list.push_back(item.variant());
@@ -145,7 +158,7 @@ QVariantList DemarshalVariantArray(const QVariant& v, bool* ok) {
         return list;
     }
     if (v.metaType().id() == QMetaType::QVariantList)
-        return v.toList();
+        return v.toList().mid(0, limit + 1);
     *ok = false;
     return list;
 }
@@ -214,7 +227,20 @@ bool CAutomationServer::Register() {
         m_node.reset();
         return false;
     }
+    // Sizes are checked before any call reaches the objects: strings to kMaxStringBytes, Invoke's
+    // arguments to the arity of the method, any other array to the largest arity.
+    CCallLimits limits;
+    limits.maxStringBytes = kMaxStringBytes;
+    for (const auto& m : m_methods) {
+        limits.invokeArity[m.dispid] = static_cast<int>(m.args.size());
+        limits.maxArrayElements = std::max(limits.maxArrayElements, static_cast<int>(m.args.size()));
+    }
+    m_guarded = GuardIncomingCalls(m_bus, m_factoryPath, limits);
+    if (!m_guarded)
+        qWarning("the sizes of automation calls on this connection are checked only after Qt decoded them");
     if (!m_bus.registerService(m_busName)) {
+        UnguardIncomingCalls(m_bus, m_factoryPath);
+        m_guarded = false;
         m_bus.unregisterObject(m_factoryPath, QDBusConnection::UnregisterTree);
         m_node.reset();
         return false;
@@ -230,6 +256,8 @@ void CAutomationServer::Revoke() {
         return;
     m_bus.unregisterObject(m_factoryPath, QDBusConnection::UnregisterTree);
     m_bus.unregisterService(m_busName);
+    UnguardIncomingCalls(m_bus, m_factoryPath);
+    m_guarded = false;
     delete m_watcher;
     m_watcher = nullptr;
     m_objects.clear();
@@ -250,6 +278,43 @@ const CDispatchMethod* CAutomationServer::FindByName(const QString& name) const 
     return nullptr;
 }
 
+void CAutomationServer::SetNamedPeer(std::vector<int> dispids, std::function<QString()> attachedPeer) {
+    m_peerMethods = std::move(dispids);
+    m_attachedPeer = std::move(attachedPeer);
+}
+
+bool CAutomationServer::AdmitCaller(const QDBusMessage& msg, const CDispatchMethod& m) {
+    if (!m_attachedPeer ||
+        std::find(m_peerMethods.begin(), m_peerMethods.end(), m.dispid) == m_peerMethods.end())
+        return true;
+    const QString peer = m_attachedPeer();
+    if (peer.isEmpty() || peer == msg.service())
+        return true;
+    m_bus.send(msg.createErrorReply(kErrPeerOnly,
+                                    QString("%1 is taken from the attached controller (%2) only; other "
+                                            "clients may call it once that controller has left "
+                                            "the bus or called Terminate")
+                                        .arg(m.name, peer)));
+    return false;
+}
+
+bool CAutomationServer::StringsWithinBounds(const QDBusMessage& msg, const CDispatchMethod& m,
+                                            const std::vector<QVariant>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (m.args[i] != DispArg::String && m.args[i] != DispArg::Dispatch)
+            continue;
+        if (Utf8Length(args[i].toString(), kMaxStringBytes) > kMaxStringBytes) {
+            m_bus.send(
+                msg.createErrorReply(kErrLimitsExceeded, QString("argument %1 of %2 is longer than %3 bytes")
+                                                             .arg(i + 1)
+                                                             .arg(m.name)
+                                                             .arg(kMaxStringBytes)));
+            return false;
+        }
+    }
+    return true;
+}
+
 const CDispatchMethod* CAutomationServer::FindById(int dispid) const {
     for (const auto& m : m_methods)
         if (m.dispid == dispid)
@@ -268,8 +333,16 @@ bool CAutomationServer::HandleMessage(const QDBusMessage& msg) {
                       "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>"
                       "<interface name=\"org.freedesktop.DBus.Introspectable\"><method name=\"Introspect\">"
                       "<arg name=\"xml_data\" type=\"s\" direction=\"out\"/></method></interface>";
-        if (path == m_factoryPath || m_objects.count(path.mid(m_factoryPath.size() + 1).toInt()))
-            xml += Introspect(path);
+        const bool live = m_objects.count(path.mid(m_factoryPath.size() + 1).toInt()) != 0;
+        if (path != m_factoryPath && !live) {
+            // An object lives only as long as its client's connection: a tool that asks about the
+            // path of a client that has left is told so, not shown an object without methods.
+            m_bus.send(msg.createErrorReply(kErrUnknownObject, "no automation object " + path +
+                                                                   " (an object ends when its client "
+                                                                   "calls Release or leaves the bus)"));
+            return true;
+        }
+        xml += Introspect(path);
         if (path == m_factoryPath)
             for (const auto& [id, inst] : m_objects)
                 xml += QString("<node name=\"%1\"/>").arg(id);
@@ -333,7 +406,7 @@ void CAutomationServer::HandleObject(const QDBusMessage& msg, int id) {
             m_bus.send(msg.createErrorReply(kErrUnknownDispId, "unknown dispatch id"));
             return;
         }
-        QVariantList raw = DemarshalVariantArray(in[1], &ok);
+        QVariantList raw = DemarshalVariantArray(in[1], static_cast<qsizetype>(m->args.size()), &ok);
         std::vector<QVariant> args(m->args.size());
         ok = ok && raw.size() == static_cast<qsizetype>(m->args.size());
         for (size_t i = 0; ok && i < args.size(); ++i)
@@ -342,6 +415,8 @@ void CAutomationServer::HandleObject(const QDBusMessage& msg, int id) {
             m_bus.send(msg.createErrorReply(kErrTypeMismatch, QString("bad arguments for ") + m->name));
             return;
         }
+        if (!StringsWithinBounds(msg, *m, args) || !AdmitCaller(msg, *m))
+            return;
         Dispatch(msg, inst, *m, std::move(args));
         return;
     }
@@ -361,6 +436,8 @@ void CAutomationServer::HandleObject(const QDBusMessage& msg, int id) {
         m_bus.send(msg.createErrorReply(kErrTypeMismatch, QString("bad arguments for ") + m->name));
         return;
     }
+    if (!StringsWithinBounds(msg, *m, args) || !AdmitCaller(msg, *m))
+        return;
     Dispatch(msg, inst, *m, std::move(args));
 }
 
@@ -485,21 +562,73 @@ QVariant COleDispatchDriver::Call(int dispid, bool propertyGet, const QVariantLi
         return {};
     }
     const QVariantList out = reply.arguments();
-    return out.isEmpty() ? QVariant() : Unwrap(out[0]);
+    QVariant value = out.isEmpty() ? QVariant() : Unwrap(out[0]);
+    if (value.metaType().id() == QMetaType::QString &&
+        Utf8Length(value.toString(), kMaxResultBytes) > kMaxResultBytes) {
+        *error = "the dispatch interface answered a string longer than " + std::to_string(kMaxResultBytes) +
+                 " bytes";
+        return {};
+    }
+    return value;
 }
 
-bool RegisterBusActivation(const QString& busName, const QString& exec) {
+QString ServiceFileExec(const QString& exec, QString* error) {
+    auto refuse = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return QString();
+    };
+    if (!exec.startsWith('/'))
+        return refuse("the program's path is not absolute");
+    for (QChar c : exec)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return refuse(
+                QString("the program's path holds a control character (%1), which a D-Bus service file "
+                        "cannot hold")
+                    .arg(c == '\n' ? QString("a newline") : QString("code %1").arg(c.unicode())));
+    // The command line as the bus daemon splits it: one argument in double quotes, inside which a
+    // backslash escapes ", `, $ and itself.
+    QString line = "\"";
+    for (QChar c : exec) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            line += '\\';
+        line += c;
+    }
+    line += "\" -Embedding";
+    // The file's own escapes come first when it is read: a literal backslash is written doubled.
+    line.replace('\\', "\\\\");
+    return line;
+}
+
+bool RegisterBusActivation(const QString& busName, const QString& exec, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString execLine = ServiceFileExec(exec, error);
+    if (execLine.isEmpty())
+        return false;
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
-        return false;
+        return fail("there is no data folder");
     QString dir = base + "/dbus-1/services";
     if (!QDir().mkpath(dir))
-        return false;
-    QSaveFile file(dir + '/' + busName + ".service");
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QString quoted = exec;
-    quoted.replace('\\', "\\\\").replace('"', "\\\"");
-    QByteArray text = QString("[D-BUS Service]\nName=%1\nExec=\"%2\" -Embedding\n").arg(busName, quoted).toUtf8();
-    return file.write(text) == text.size() && file.commit();
+        return fail("the folder " + dir + " cannot be made");
+    const QString target = dir + '/' + busName + ".service";
+    // Written beside its place and renamed over it: the rename replaces whatever is there, a
+    // symbolic link included, and a reader never sees half a file.
+    QTemporaryFile file(dir + "/." + busName + ".service.XXXXXX");
+    if (!file.open())
+        return fail("the file " + target + " cannot be written");
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    const QByteArray text = QString("[D-BUS Service]\nName=%1\nExec=%2\n").arg(busName, execLine).toUtf8();
+    if (file.write(text) != text.size() || !file.flush())
+        return fail("the file " + target + " cannot be written");
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) !=
+        0)
+        return fail("the file " + target + " cannot be replaced");
+    file.setAutoRemove(false);
+    return true;
 }

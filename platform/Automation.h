@@ -7,8 +7,11 @@
 // new object below the factory's path for the calling client.  An object answers only its own client
 // and is deleted when that client calls Release() or leaves the bus.  Arguments are checked before a
 // method runs (types, finite doubles, variants that convert to a string); a bad call gets an error
-// reply and changes nothing.  A method marked to reply first answers its caller before it runs, so a
-// message box or dialog it shows cannot make the caller's call time out.
+// reply and changes nothing.  Sizes are bounded before Qt decodes a message (AutomationGuard.h):
+// strings to kMaxStringBytes, arrays to the arity of the method.  A method marked to reply first
+// answers its caller before it runs, so a message box or dialog it shows cannot make the caller's
+// call time out.  Methods named for the attached peer (SetNamedPeer) are refused to every other
+// client while that peer is attached.
 //
 // Client: calls keep the event loop running while they wait (the controller may call us before it
 // answers us) but take no user input, and end in COleDispatchException after a time-out.  When the
@@ -22,6 +25,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,8 +85,17 @@ public:
     void Revoke();
     int ObjectCount() const { return static_cast<int>(m_objects.size()); }
     const QDBusConnection& Bus() const { return m_bus; }
+    // True while incoming sizes are checked before Qt decodes the messages (after Register).
+    bool SizesGuarded() const { return m_guarded; }
+
+    // While attachedPeer() names a connection (a unique bus name, empty for none), the methods with
+    // these dispatch ids are taken from that connection only; every other client gets
+    // org.freedesktop.DBus.Error.AccessDenied and nothing runs.
+    void SetNamedPeer(std::vector<int> dispids, std::function<QString()> attachedPeer);
 
     static constexpr const char* kFactoryInterface = "Tobrin.ClassFactory";
+    // The longest string argument a client may send (names, object paths), in UTF-8 bytes.
+    static constexpr int kMaxStringBytes = 4096;
 
 private:
     class Node;
@@ -99,6 +112,11 @@ private:
     void OwnerLeft(const QString& owner);
     const CDispatchMethod* FindByName(const QString& name) const;
     const CDispatchMethod* FindById(int dispid) const;
+    // False (and the error reply sent) when the method is kept for an attached peer other than the caller.
+    bool AdmitCaller(const QDBusMessage& msg, const CDispatchMethod& m);
+    // False (and the error reply sent) when a decoded string argument is longer than kMaxStringBytes.
+    bool StringsWithinBounds(const QDBusMessage& msg, const CDispatchMethod& m,
+                             const std::vector<QVariant>& args);
 
     QDBusConnection m_bus;
     QString m_busName, m_factoryPath, m_interface;
@@ -109,6 +127,9 @@ private:
     std::map<int, Instance> m_objects;
     int m_nextId = 1;
     bool m_registered = false;
+    bool m_guarded = false;
+    std::vector<int> m_peerMethods;
+    std::function<QString()> m_attachedPeer;
 };
 
 // The client of a peer's dispatch interface, "Tobrin.CmmController" with
@@ -135,6 +156,8 @@ public:
     static constexpr const char* kInterface = "Tobrin.CmmController";
     // Long enough for a controller dialog that the call opens; the window stays live meanwhile.
     static constexpr int kDefaultTimeoutMs = 120000;
+    // The longest string result taken from the peer (its answers include directories), in UTF-8 bytes.
+    static constexpr int kMaxResultBytes = PATH_MAX;
 
 signals:
     // The attached peer left the bus; the driver has detached.
@@ -152,5 +175,12 @@ private:
 };
 
 // Writes the session bus's activation file for busName under $XDG_DATA_HOME/dbus-1/services, so that
-// the bus starts `exec` (with "-Embedding") when a client asks for the name.  False on failure.
-bool RegisterBusActivation(const QString& busName, const QString& exec);
+// the bus starts `exec` (with "-Embedding") when a client asks for the name.  The file is written
+// beside its place and renamed over it, so a symbolic link there is replaced, not followed.  False,
+// with the reason in *error, on failure or when the path cannot be written in a service file.
+bool RegisterBusActivation(const QString& busName, const QString& exec, QString* error = nullptr);
+// The Exec value that starts `exec` with "-Embedding", quoted for a service file: the program's path
+// in double quotes with ", `, $ and \ escaped, then every backslash doubled for the file's own
+// escapes.  Empty, with the reason in *error, for a path that a service file cannot hold (a control
+// character such as a newline, or no absolute path).
+QString ServiceFileExec(const QString& exec, QString* error = nullptr);

@@ -9,9 +9,11 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -151,17 +153,136 @@ TEST_F(DataPortTest, TerminateReleasesAndQuits) {
     QCoreApplication::exec();
 }
 
-TEST_F(DataPortTest, TwoClientsAtOnce) {
+TEST_F(DataPortTest, TheAttachedControllerKeepsInitializeSendCMMReadyAndTerminate) {
     SubstituteController second("second");
-    ASSERT_TRUE(second.Connect());
+    ASSERT_TRUE(second.CreatePort());
     EXPECT_NE(second.PortPath(), controller->PortPath());
+    second.Answer(kMeasureLocked, true);
+    second.Answer(kDataDirectory, QString("/second/data"));
+    CPostWatcher posted;
+    // While the first controller is attached, a second client can neither take over nor end the program.
+    struct Refused {
+        const char* method;
+        QVariantList args;
+    };
+    const Refused refused[] = {
+        {"Initialize", {QVariant::fromValue(QDBusObjectPath("/Controller"))}},
+        {"SendCMMReady", {}},
+        {"Terminate", {}},
+        {"Invoke", {2, QVariant::fromValue(QVariantList{})}},
+    };
+    for (const Refused& r : refused) {
+        QDBusMessage answer = second.Port(r.method, r.args);
+        EXPECT_EQ(answer.errorName(), "org.freedesktop.DBus.Error.AccessDenied") << r.method;
+        EXPECT_TRUE(answer.errorMessage().contains("attached controller"))
+            << answer.errorMessage().toStdString();
+    }
+    DeliverPosted();
+    EXPECT_TRUE(posted.Posted(WM_QUIT).empty());
+    EXPECT_EQ(theController.Service(), controller->Bus().baseService());
+    EXPECT_EQ(second.CountOf(kDataDirectory), 0);
+    EXPECT_EQ(m_app->m_strDataDirectory, "");
+    // Points and the other methods stay open to every client.
     controller->WorkingPlane(0);
     controller->SendPoint(1, 0, 0);
-    second.SendPoint(2, 0, 0);
+    EXPECT_EQ(second.SendPoint(2, 0, 0).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(second.SendTip("Tip2", 1.5).type(), QDBusMessage::ReplyMessage);
     ASSERT_NE(doc->m_pMeasureCloud, nullptr);
     EXPECT_EQ(doc->m_pMeasureCloud->GetCount(), 2);
-    // The driver calls back the client that called Initialize last.
+    EXPECT_EQ(m_app->m_strTipName, "Tip2");
+
+    // Once the controller has left the bus the next client may attach, and is then the named peer.
+    controller.reset();
+    ASSERT_TRUE(WaitFor([] { return !theController.IsAttached(); }));
+    ASSERT_EQ(second.Initialize().type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(theController.Service(), second.Bus().baseService());
+    ASSERT_EQ(second.Port("SendCMMReady").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(m_app->m_strDataDirectory, "/second/data");
+    ASSERT_EQ(second.Port("Terminate").type(), QDBusMessage::ReplyMessage);
+    EXPECT_FALSE(theController.IsAttached());
+    EXPECT_FALSE(posted.Posted(WM_QUIT).empty());
+    QCoreApplication::removePostedEvents(AfxGetThreadMessageTarget());
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+TEST_F(DataPortTest, OversizedNamesAndAnswersAreRefused) {
+    ASSERT_TRUE(m_app->GetAutomationServer()->SizesGuarded());
+    const QString longName(5000, 'n');
+    QDBusMessage r = controller->SendTip(longName, 1.0);
+    EXPECT_EQ(r.errorName(), "org.freedesktop.DBus.Error.LimitsExceeded");
+    r = controller->Port("SendDatumInfo", {QVariant::fromValue(QDBusVariant(longName))});
+    EXPECT_EQ(r.errorName(), "org.freedesktop.DBus.Error.LimitsExceeded");
+    EXPECT_EQ(m_app->m_strTipName, "Tip0");
+    EXPECT_EQ(m_app->m_strDatumName, "UNKNOWN");
+    // A directory longer than a path can be fails the call that asked for it.
+    controller->Answer(kMeasureLocked, true);
+    controller->Answer(kDataDirectory, QString(COleDispatchDriver::kMaxResultBytes + 1, 'd'));
+    r = controller->Port("SendCMMReady");
+    EXPECT_EQ(r.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(
+        r.errorMessage().contains(QString("longer than %1 bytes").arg(COleDispatchDriver::kMaxResultBytes)))
+        << r.errorMessage().toStdString();
+    EXPECT_EQ(m_app->m_strDataDirectory, "");
+    // Still answering.
+    EXPECT_EQ(controller->SendTip("Tip1", 1.0).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(m_app->m_strTipName, "Tip1");
+}
+
+TEST_F(DataPortTest, TheDataPortIntrospectsItsInterface) {
+    // Asked by another client, as the usual D-Bus tools do.
+    SubstituteController viewer("viewer");
+    QDBusMessage m = QDBusMessage::createMethodCall("Tobrin.OleDataPort", controller->PortPath(),
+                                                    "org.freedesktop.DBus.Introspectable", "Introspect");
+    QDBusMessage r = viewer.CallAndWait(m);
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage);
+    // Each method of Tobrin.OleDataPort with its in and out signatures.
+    std::map<QString, std::pair<QString, QString>> methods;
+    QXmlStreamReader xml(r.arguments().value(0).toString());
+    QString interface, method;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("interface"))
+            interface = xml.attributes().value("name").toString();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("method") &&
+                 interface == "Tobrin.OleDataPort")
+            methods[method = xml.attributes().value("name").toString()];
+        else if (xml.isStartElement() && xml.name() == QLatin1String("arg") &&
+                 interface == "Tobrin.OleDataPort") {
+            auto& [in, out] = methods[method];
+            (xml.attributes().value("direction") == QLatin1String("out") ? out : in) +=
+                xml.attributes().value("type").toString();
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    const std::map<QString, std::pair<QString, QString>> expected = {
+        {"Initialize", {"o", "b"}},
+        {"Terminate", {"", ""}},
+        {"PostDisable", {"", ""}},
+        {"PostEnable", {"", ""}},
+        {"SendTipInfo", {"vd", ""}},
+        {"SendDatumInfo", {"v", ""}},
+        {"SendMeasurementResult", {"ddddddb", ""}},
+        {"ResetShapeScanning", {"", ""}},
+        {"TerminateShape", {"", ""}},
+        {"ResetRectangularPatternScanning", {"", ""}},
+        {"TerminateRectangularPattern", {"", ""}},
+        {"AbortShape", {"", ""}},
+        {"AbortRectangularPattern", {"", ""}},
+        {"OnKeyDownRCURETURN", {"", ""}},
+        {"SendCMMReady", {"", ""}},
+        {"WorkingPlane", {"n", ""}},
+        {"Invoke", {"iav", "v"}},
+        {"Release", {"", ""}},
+    };
+    EXPECT_EQ(methods, expected);
+    // The path of a client that has left names no object any more, and says so.
+    const QString gone = controller->PortPath();
+    controller.reset();
+    ASSERT_TRUE(WaitFor([this] { return m_app->GetAutomationServer()->ObjectCount() == 0; }));
+    r = viewer.CallAndWait(QDBusMessage::createMethodCall(
+        "Tobrin.OleDataPort", gone, "org.freedesktop.DBus.Introspectable", "Introspect"));
+    EXPECT_EQ(r.errorName(), "Tobrin.Error.UnknownObject");
 }
 
 TEST_F(DataPortTest, ControllerThatNeverAnswersTimesOut) {
@@ -218,6 +339,8 @@ TEST_F(DataPortTest, ScanAvailabilityForTheMenuNeverRaisesOrHangs) {
     EXPECT_TRUE(theController.QueryScanAvailable());
     controller->Fail(kScanAvailable);
     EXPECT_FALSE(theController.QueryScanAvailable());
+    controller.reset();
+    ASSERT_TRUE(WaitFor([] { return !theController.IsAttached(); }));
     SubstituteController silent("silent");
     ASSERT_TRUE(silent.Connect());
     silent.Silence(kScanAvailable);

@@ -135,8 +135,15 @@ TEST_F(TobrinAppTest, WithoutTheAutomationLinkTheProgramStartsAndSaysWhy) {
             ASSERT_TRUE(other.registerService(CTobrinApp::kBusName));
         }
         m_app->m_bNoBus = c.noBus;
+        // The instance that owns the name keeps its activation entry.
+        fs::create_directories(ActivationFile().parent_path());
+        std::ofstream(ActivationFile()) << "the first instance's entry\n";
         EXPECT_TRUE(Start());
         EXPECT_EQ(m_app->GetAutomationServer(), nullptr);
+        std::ifstream entry(ActivationFile());
+        std::string text;
+        std::getline(entry, text);
+        EXPECT_EQ(text, "the first instance's entry");
         EXPECT_EQ(DocumentCount(), 1);
         EXPECT_TRUE(m_ui->MessageTexts().empty()); // shown once the message loop runs
         DeliverPosted();

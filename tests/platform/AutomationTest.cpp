@@ -1,7 +1,9 @@
 // The automation link on a private bus: the class factory and per-client objects, argument checks,
-// dispatch by name and by id, ownership, reply-first methods, and the dispatch driver calling a peer
-// back (answers, errors, time-outs, nested calls, a peer that leaves).
+// size bounds before decoding, dispatch by name and by id, ownership, reply-first methods, the
+// dispatch driver calling a peer back (answers, errors, time-outs, nested calls, a peer that leaves),
+// and the activation file started by a bus daemon of its own.
 #include "platform/Automation.h"
+#include "platform/AutomationGuard.h"
 
 #include "support/PrivateBus.h"
 #include "support/QtTestApp.h"
@@ -16,13 +18,18 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <dbus/dbus.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -199,6 +206,125 @@ TEST_F(AutomationTest, ObjectsIntrospectTheirMethods) {
     EXPECT_TRUE(xml.contains("<method name=\"Invoke\">"));
 }
 
+// A call built with libdbus on a connection of its own, for messages that Qt would not build; the
+// answer's error name, empty for a reply.  It blocks this thread, so the server's own handlers
+// cannot run meanwhile: only calls that the size guard answers on the bus thread come back.
+std::string RawCall(const QString& path, const char* member,
+                    const std::function<void(DBusMessageIter*)>& fill) {
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* c =
+        dbus_connection_open_private(PrivateBus::Instance().Address().toUtf8().constData(), &error);
+    if (!c || !dbus_bus_register(c, &error)) {
+        dbus_error_free(&error);
+        return "no connection";
+    }
+    DBusMessage* msg = dbus_message_new_method_call(kName, path.toUtf8().constData(), kIface, member);
+    DBusMessageIter it;
+    dbus_message_iter_init_append(msg, &it);
+    fill(&it);
+    DBusMessage* reply = dbus_connection_send_with_reply_and_block(c, msg, 10000, &error);
+    std::string result =
+        reply ? std::string() : std::string(error.name ? error.name : "?") + ": " + error.message;
+    if (reply)
+        dbus_message_unref(reply);
+    dbus_message_unref(msg);
+    dbus_error_free(&error);
+    dbus_connection_close(c);
+    dbus_connection_unref(c);
+    return result;
+}
+
+void AppendString(DBusMessageIter* it, int type, const std::string& text) {
+    const char* p = text.c_str();
+    dbus_message_iter_append_basic(it, type, &p);
+}
+
+void AppendVariantString(DBusMessageIter* it, const std::string& text) {
+    DBusMessageIter v;
+    dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, "s", &v);
+    AppendString(&v, DBUS_TYPE_STRING, text);
+    dbus_message_iter_close_container(it, &v);
+}
+
+void AppendDouble(DBusMessageIter* it, double d) {
+    dbus_message_iter_append_basic(it, DBUS_TYPE_DOUBLE, &d);
+}
+
+// Invoke(dispid, av) with `count` variants holding small integers.
+void AppendInvoke(DBusMessageIter* it, dbus_int32_t dispid, int count) {
+    dbus_message_iter_append_basic(it, DBUS_TYPE_INT32, &dispid);
+    DBusMessageIter array;
+    dbus_message_iter_open_container(it, DBUS_TYPE_ARRAY, "v", &array);
+    for (dbus_int32_t i = 0; i < count; ++i) {
+        DBusMessageIter v;
+        dbus_message_iter_open_container(&array, DBUS_TYPE_VARIANT, "i", &v);
+        dbus_message_iter_append_basic(&v, DBUS_TYPE_INT32, &i);
+        dbus_message_iter_close_container(&array, &v);
+    }
+    dbus_message_iter_close_container(it, &array);
+}
+
+TEST_F(AutomationTest, OversizedStringsAndArraysAreRefusedBeforeTheyAreRead) {
+    ASSERT_TRUE(port->SizesGuarded());
+    QString path = CreateInstance(client);
+    const std::string huge(64 << 20, 'n');
+    struct Case {
+        const char* what;
+        const char* member;
+        std::function<void(DBusMessageIter*)> fill;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a 64 MB name", "SendTipInfo",
+         [&](DBusMessageIter* it) {
+             AppendVariantString(it, huge);
+             AppendDouble(it, 1.0);
+         },
+         "argument 1 of SendTipInfo holds a string longer than 4096 bytes"},
+        {"one byte too many", "SendTipInfo",
+         [](DBusMessageIter* it) {
+             AppendVariantString(it, std::string(4097, 'n'));
+             AppendDouble(it, 1.0);
+         },
+         "longer than 4096 bytes"},
+        {"a million arguments", "Invoke", [](DBusMessageIter* it) { AppendInvoke(it, 5, 1000000); },
+         "argument 2 of Invoke holds an array of more than 2 elements (dispatch id 5 takes 2)"},
+        {"one argument too many", "Invoke", [](DBusMessageIter* it) { AppendInvoke(it, 5, 3); },
+         "more than 2 elements"},
+        {"a million strings in a variant", "SendTipInfo",
+         [](DBusMessageIter* it) {
+             DBusMessageIter v, array;
+             dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, "as", &v);
+             dbus_message_iter_open_container(&v, DBUS_TYPE_ARRAY, "s", &array);
+             for (int i = 0; i < 1000000; ++i)
+                 AppendString(&array, DBUS_TYPE_STRING, "x");
+             dbus_message_iter_close_container(&v, &array);
+             dbus_message_iter_close_container(it, &v);
+             AppendDouble(it, 1.0);
+         },
+         "an array of more than 3 elements"},
+        {"a long object path", "Initialize",
+         [](DBusMessageIter* it) { AppendString(it, DBUS_TYPE_OBJECT_PATH, "/" + std::string(5000, 'p')); },
+         "argument 1 of Initialize holds a string longer than 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string error = RawCall(path, c.member, c.fill);
+        EXPECT_EQ(error.rfind(kErrLimitsExceeded, 0), 0u) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        // Still answering, and nothing ran.
+        EXPECT_EQ(Call(client, path, "SendTipInfo", {QVariant::fromValue(QDBusVariant("T")), 1.0}).type(),
+                  QDBusMessage::ReplyMessage);
+    }
+    EXPECT_EQ(calls, static_cast<int>(std::size(cases)));
+    // The bound itself is accepted.
+    const QString longest(CAutomationServer::kMaxStringBytes, 'n');
+    EXPECT_EQ(Call(client, path, "SendTipInfo", {QVariant::fromValue(QDBusVariant(longest)), 2.0}).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(tipName, longest);
+}
+
 TEST_F(AutomationTest, ReplyFirstMethodAnswersBeforeItsDialogCloses) {
     QString path = CreateInstance(client);
     QElapsedTimer t;
@@ -286,6 +412,112 @@ TEST(BusActivation, WritesTheServiceFileUnderTheDataHome) {
     QFile f(dir.path() + "/dbus-1/services/Tobrin.OleDataPort.service");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "[D-BUS Service]\nName=Tobrin.OleDataPort\nExec=\"/opt/my apps/varlix\" -Embedding\n");
+    qputenv("XDG_DATA_HOME", old);
+}
+
+// A bus daemon of its own whose one service folder is the data home's, for one activation.
+class ActivationBus {
+public:
+    ActivationBus(const QString& folder, const QString& serviceDir) {
+        const QString config = folder + "/bus.conf";
+        std::ofstream(config.toStdString())
+            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+               "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig><type>session</type><listen>unix:dir="
+            << folder.toStdString() << "</listen><servicedir>" << serviceDir.toStdString()
+            << "</servicedir><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+        m_daemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
+        if (!m_daemon.waitForStarted(5000))
+            return;
+        for (int i = 0; i < 100 && !m_daemon.canReadLine(); ++i)
+            m_daemon.waitForReadyRead(100);
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~ActivationBus() {
+        QDBusConnection::disconnectFromBus("activation");
+        m_daemon.kill();
+        m_daemon.waitForFinished(5000);
+    }
+    // Asks the daemon to start the name's program: empty when it started and took the name, else the error.
+    QString Start(const QString& name) {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_address, "activation");
+        QDBusMessage m = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                        "org.freedesktop.DBus", "StartServiceByName");
+        m.setArguments({name, 0u});
+        QDBusMessage r = bus.call(m, QDBus::Block, 60000);
+        if (r.type() != QDBusMessage::ReplyMessage)
+            return r.errorName() + ": " + r.errorMessage();
+        return r.arguments().value(0).toUInt() == 1 ? QString() : QString("not started by this call");
+    }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+};
+
+TEST(BusActivation, TheExecLineStartsTheProgramWhateverItsPathHoldsOrIsRefused) {
+    EnsureQtApp();
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray old = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+    const QString services = dir.path() + "/data/dbus-1/services";
+    struct Case {
+        const char* folder;
+        const char* refusal; // null: the program starts
+    };
+    const Case cases[] = {
+        {"with space", nullptr},        {"with\"quote", nullptr},
+        {"with'apostrophe", nullptr},   {"with$dollar", nullptr},
+        {"with%percent %u", nullptr},   {"with\\back\\slash", nullptr},
+        {"with`backtick`", nullptr},    {"all \"' $% \\`#=", nullptr},
+        {"with\nnewline", "a newline"}, {"with\ttab", "control character"},
+        {"mit Umlaut \u00fc", nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const fs::path folder = fs::path(dir.path().toStdString()) / std::to_string(++n) / c.folder;
+        fs::create_directories(folder);
+        fs::create_symlink(VARLIX_BUS_NAME_HOLDER, folder / "holder");
+        QString error;
+        const bool written = RegisterBusActivation(
+            "Tobrin.ActivationProbe", QString::fromStdString((folder / "holder").string()), &error);
+        if (c.refusal) {
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(error.contains(c.refusal)) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(written) << error.toStdString();
+        ActivationBus bus(dir.path(), services);
+        EXPECT_EQ(bus.Start("Tobrin.ActivationProbe").toStdString(), "");
+    }
+    qputenv("XDG_DATA_HOME", old);
+}
+
+TEST(BusActivation, ASymbolicLinkAtTheFilesPlaceIsReplacedNotFollowed) {
+    EnsureQtApp();
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    QByteArray old = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+    const fs::path services = fs::path(dir.path().toStdString()) / "dbus-1/services";
+    fs::create_directories(services);
+    const fs::path victim = fs::path(dir.path().toStdString()) / "victim.txt";
+    std::ofstream(victim) << "keep me\n";
+    fs::create_symlink(victim, services / "Tobrin.OleDataPort.service");
+    ASSERT_TRUE(RegisterBusActivation("Tobrin.OleDataPort", "/opt/varlix"));
+    std::ifstream in(victim);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "keep me\n");
+    EXPECT_FALSE(fs::is_symlink(services / "Tobrin.OleDataPort.service"));
+    QFile f(QString::fromStdString((services / "Tobrin.OleDataPort.service").string()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "[D-BUS Service]\nName=Tobrin.OleDataPort\nExec=\"/opt/varlix\" -Embedding\n");
+    // Only the file itself is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(services), fs::directory_iterator()), 1);
     qputenv("XDG_DATA_HOME", old);
 }
 

@@ -52,15 +52,21 @@ public:
         return n;
     }
 
-    // Creates a data port and hands it this controller; false when the program does not answer.
-    bool Connect() {
+    // Creates a data port and hands it this controller; false when the program does not answer or
+    // refuses the controller.
+    bool Connect() { return CreatePort() && Initialize().type() == QDBusMessage::ReplyMessage; }
+    // Creates a data port of this client; false when the program does not answer.
+    bool CreatePort() {
         QDBusMessage r = CallAndWait(QDBusMessage::createMethodCall("Tobrin.OleDataPort", "/Tobrin/OleDataPort",
                                                                     "Tobrin.ClassFactory", "CreateInstance"));
         if (r.type() != QDBusMessage::ReplyMessage)
             return false;
         m_port = r.arguments()[0].value<QDBusObjectPath>().path();
-        return Port("Initialize", {QVariant::fromValue(QDBusObjectPath("/Controller"))}).type() ==
-               QDBusMessage::ReplyMessage;
+        return true;
+    }
+    // Hands the data port this controller.
+    QDBusMessage Initialize() {
+        return Port("Initialize", {QVariant::fromValue(QDBusObjectPath("/Controller"))});
     }
     // Calls a data-port method by name.
     QDBusMessage Port(const char* method, const QVariantList& args = {}) {
