@@ -84,7 +84,7 @@ constexpr UINT ID_DIMENSION_SPLINE = 33021;
 constexpr UINT ID_DIMENSION_LINE = 33022;
 constexpr UINT ID_DIMENSION_CIRCLE = 33023;
 
-// The sketch and intersect commands, which no menu, toolbar or accelerator carries.
+// The sketch and intersect commands: the Construct menu's Sketch popup and its Intersection Point item.
 constexpr UINT ID_SKETCH = 32956;
 constexpr UINT ID_SKETCH1 = 32957;
 constexpr UINT ID_SKETCH2 = 32958;
