@@ -71,6 +71,13 @@ public:
         case QEvent::TouchBegin:
             m_onAttempt();
             return true;
+        case QEvent::Close:
+            // The window's close box: no closing in the middle of a call, but the user may give it up.
+            if (!e->spontaneous())
+                return false;
+            m_onAttempt();
+            e->ignore();
+            return true;
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove:
         case QEvent::KeyRelease:
