@@ -216,6 +216,18 @@ TEST_F(MeasurementTest, ZeroApproachTakesTheOtherwiseSide) {
              ASSERT_EQ(curveCount(202), 1);
              EXPECT_NEAR(static_cast<CArc*>(Curves(202)[0])->GetRadius(), 10.0 + tip, 1e-7);
          }},
+        {"arc: radius R + t",
+         [&] {
+             doc->OnMeasureArc();
+             for (int i = 0; i < 4; ++i) {
+                 const double t = 0.3 + 0.5 * i;
+                 controller->SendPoint(5 + 10 * std::cos(t), -3 + 10 * std::sin(t), 0, 0, 0, 0);
+             }
+         },
+         [&](double tip) {
+             ASSERT_EQ(curveCount(202), 1);
+             EXPECT_NEAR(static_cast<CArc*>(Curves(202)[0])->GetRadius(), 10.0 + tip, 1e-7);
+         }},
         {"ellipse: side 1",
          [&] {
              // Points offset outward by the tip, as the probe's centres lie: side 1 takes them back.
@@ -267,6 +279,38 @@ TEST_F(MeasurementTest, ZeroApproachTakesTheOtherwiseSide) {
             c.measure();
             c.check(tip);
         }
+    }
+}
+
+// The spline's side rule with a zero approach: "+t when N . A < 0, else -t" gives -t, the same
+// curve as an approach on the N side, and another than one on the far side.
+TEST_F(MeasurementTest, ZeroApproachSplineIsOffsetAsFromTheNormalSide) {
+    controller->SendTip("Tip1", 1.0);
+    AutoMeasureCounts[AM_SPLINE] = 12;
+    auto measure = [&](double ay) {
+        doc->DeleteContents();
+        controller->WorkingPlane(0);
+        m_ui->AnswerDialogOk();
+        doc->OnMeasureSpline();
+        for (int i = 0; i < 12; ++i)
+            controller->SendPoint(5.0 * i, 3 * std::sin(0.4 * i), 0, 0, i == 0 ? ay : 0, 0);
+        auto splines = Curves(206);
+        std::vector<CPosition> at;
+        if (splines.size() != 1u)
+            return at;
+        const CInterval range = splines[0]->GetParamRange();
+        for (int k = 0; k <= 4; ++k)
+            at.push_back(splines[0]->PointAt(range.lo + (range.hi - range.lo) * k / 4));
+        return at;
+    };
+    // The start runs along +x (rising): its in-plane normal (T.y, -T.x) points toward -y.
+    const auto zero = measure(0.0), normalSide = measure(-1.0), farSide = measure(1.0);
+    ASSERT_EQ(zero.size(), 5u);
+    ASSERT_EQ(normalSide.size(), 5u);
+    ASSERT_EQ(farSide.size(), 5u);
+    for (int k = 0; k <= 4; ++k) {
+        EXPECT_LT((zero[k] - normalSide[k]).Length(), 1e-9) << k;
+        EXPECT_GT((zero[k] - farSide[k]).Length(), 1.0) << k;
     }
 }
 
