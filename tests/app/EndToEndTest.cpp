@@ -272,8 +272,9 @@ TEST_F(EndToEndTest, HungScanIsGivenUpAndAKilledControllerLeavesTheProgramRunnin
         .WaitFor("the scan's points taken",
                  [&] { return doc->m_pMeasureCloud && doc->m_pMeasureCloud->GetCount() == 2; })
         .Do("TerminateShape", [&] { controller->Send("call TerminateShape"); })
-        .Step("scan ended", [&] { return controller->Settled() && CommandMode == MODE_IDLE; },
-              [&] { Menu(ID_MEASURE_CIRCLE); })
+        .Step(
+            "scan ended", [&] { return controller->Settled() && CommandMode == MODE_IDLE; },
+            [&] { Menu(ID_MEASURE_CIRCLE); })
         .Step(
             "circle command", [&] { return Measuring(MEASURE_CIRCLE) && controller->Settled(); },
             [&] {

@@ -288,10 +288,12 @@ TEST_F(AutomationTest, CallsWhileBusyAreAnsweredAtOnceAndRunInOrderAfterwards) {
         // A box, a dialog or a call's wait of the program: calls queue behind it.
         CBusyScope busy;
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(Call(client, a, "SendTipInfo", {QVariant::fromValue(QDBusVariant(QString("T%1").arg(i))), 1.0 * i})
+            EXPECT_EQ(Call(client, a, "SendTipInfo",
+                           {QVariant::fromValue(QDBusVariant(QString("T%1").arg(i))), 1.0 * i})
                           .type(),
                       QDBusMessage::ReplyMessage);
-        QDBusMessage init = Call(client, a, "Initialize", {QVariant::fromValue(QDBusObjectPath("/Controller"))});
+        QDBusMessage init =
+            Call(client, a, "Initialize", {QVariant::fromValue(QDBusObjectPath("/Controller"))});
         ASSERT_EQ(init.type(), QDBusMessage::ReplyMessage);
         EXPECT_TRUE(init.arguments()[0].toBool());
         EXPECT_EQ(calls, 0);
