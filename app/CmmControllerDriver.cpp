@@ -85,10 +85,26 @@ BOOL CCmmControllerDriver::GetScanAvailable() {
     return GetBoolProperty(DISPID_SCAN_AVAILABLE);
 }
 BOOL CCmmControllerDriver::QueryScanAvailable() {
-    QVariant v;
-    if (!IsAttached() || !TryInvokeHelper(DISPID_SCAN_AVAILABLE, true, {}, kUpdateTimeoutMs, &v))
+    if (!IsAttached())
         return FALSE;
-    return VariantToBool(v) ? TRUE : FALSE;
+    if (m_nScanGeneration != AttachGeneration()) {
+        // Another peer, or the same one again: nothing it said before counts.
+        m_nScanGeneration = AttachGeneration();
+        m_bScanAvailable = FALSE;
+        m_bScanAsking = false;
+        m_scanAsked.invalidate();
+    }
+    if (m_bScanAsking || (m_scanAsked.isValid() && m_scanAsked.elapsed() < kScanRefreshMs))
+        return m_bScanAvailable;
+    m_scanAsked.start();
+    ++m_nScanQueries;
+    m_bScanAsking =
+        BeginInvoke(DISPID_SCAN_AVAILABLE, true, {}, kUpdateTimeoutMs, [this](bool ok, const QVariant& v) {
+            m_bScanAsking = false;
+            m_scanAsked.start();
+            m_bScanAvailable = ok && VariantToBool(v) ? TRUE : FALSE;
+        });
+    return m_bScanAvailable;
 }
 
 CString CCmmControllerDriver::GetDataDirectory() {

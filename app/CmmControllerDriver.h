@@ -10,6 +10,8 @@
 #include "platform/String.h"
 #include "platform/Types.h"
 
+#include <QElapsedTimer>
+
 class CCmmControllerDriver : public COleDispatchDriver {
 public:
     // The controller's dispatch ids: methods 0x6003...., property gets 0x6803.....
@@ -63,15 +65,26 @@ public:
     BOOL GetMeasureLocked();
     BOOL GetSaveLocked();
     BOOL GetScanAvailable();
-    // The scan-available property for the command-UI update, which runs on every idle pass: a
-    // controller that fails or is slow to answer leaves the scan commands disabled, without a message
-    // and without holding the idle pass longer than kUpdateTimeoutMs.
+    // The scan-available property for the command-UI update, which runs on every idle pass: the
+    // answer kept from the last question, never waited for.  The controller is asked again, without
+    // waiting, when the kept answer is older than kScanRefreshMs; a controller that fails or does
+    // not answer within kUpdateTimeoutMs leaves the scan commands disabled, without a message.  No
+    // answer is kept across a detach or a new attach.
     BOOL QueryScanAvailable();
     static constexpr int kUpdateTimeoutMs = 1000;
+    static constexpr int kScanRefreshMs = 1000;
+    // How often the controller was asked by QueryScanAvailable (for tests).
+    int ScanQueryCount() const { return m_nScanQueries; }
     CString GetDataDirectory();
     CString GetHelpDirectory();
 
 private:
+    BOOL m_bScanAvailable = FALSE;
+    bool m_bScanAsking = false;
+    int m_nScanGeneration = -1;
+    int m_nScanQueries = 0;
+    QElapsedTimer m_scanAsked;
+
     void CallMethod(int dispid, const QVariantList& args = {});
     CString CallString(int dispid);
     BOOL GetBoolProperty(int dispid);

@@ -22,6 +22,11 @@ constexpr UINT IDS_PLANE_NOT_SET = 61546;
 // Room of a new measurement cloud; it grows by 50 points when full.
 constexpr int kMeasureCloudCapacity = 20;
 
+// The arrivals counted when the last "plane not set" box closed: the points that came while it was
+// open (they waited in the automation queue) are dropped without a box of their own, so a stream of
+// points sent before a working plane raises one box, not one per point.
+quint64 g_planeBoxClosedAt = 0;
+
 bool SameTransf(const CTransf& a, const CTransf& b) {
     if (a.HasRotation() != b.HasRotation() || a.GetScale() != b.GetScale())
         return false;
@@ -104,7 +109,11 @@ void COleDataPort::SendMeasurementResult(double x, double y, double z, double i,
     if (CommandMode != MODE_IDLE && CommandMode != MODE_MEASURE && CommandMode != MODE_SCAN)
         CommandMode = MODE_IDLE;
     if (!doc->m_bPlaneSet && doc->m_nMeasureKind != 6 && CommandMode != MODE_SCAN) {
-        AfxMessageBox(IDS_PLANE_NOT_SET);
+        const quint64 arrival = AfxCurrentCallArrival();
+        if (arrival == 0 || arrival > g_planeBoxClosedAt) {
+            AfxMessageBox(IDS_PLANE_NOT_SET);
+            g_planeBoxClosedAt = AfxAutomationArrivals();
+        }
         return;
     }
     if (!doc->m_pMeasureCloud) {

@@ -78,9 +78,11 @@ BOOL CTobrinDoc::BuildEntityFromPoints(CPntCloud* cloud, int kind, BOOL compensa
     const CVector approach = m_firstApproach;
     const CPosition firstPoint = m_firstPoint;
     const double tip = GetTobrinApp()->m_dTipDiameter;
-    // Compensation moves the feature against the approach: without a usable approach it cannot.
+    // Compensation moves the feature against the approach.  A zero approach is defined for every
+    // side rule (its dot products are 0, which picks the "otherwise" side); only the point's move
+    // along the unit approach has no direction then.
     const bool needsApproach = tip != 0.0;
-    const bool approachOk = !needsApproach || (IsFinite(approach) && !IsZero(approach));
+    const bool approachOk = !needsApproach || IsFinite(approach);
 
     switch (kind) {
     case 0: { // point
@@ -90,7 +92,7 @@ BOOL CTobrinDoc::BuildEntityFromPoints(CPntCloud* cloud, int kind, BOOL compensa
             return FALSE;
         CPosition p(x, y, z);
         if (GetMainFrame() && GetMainFrame()->m_bProbeCompensation) {
-            if (!approachOk)
+            if (!approachOk || (needsApproach && IsZero(approach)))
                 return FALSE;
             if (needsApproach)
                 p -= tip * CUnitVector(approach);

@@ -4,6 +4,11 @@
 
 #include "platform/AutomationGuard.h"
 
+#include "platform/BusyState.h"
+#include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
+
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -14,6 +19,8 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QStandardPaths>
@@ -38,6 +45,70 @@ const char* const kErrPeerOnly = "org.freedesktop.DBus.Error.AccessDenied";
 qsizetype Utf8Length(const QString& s, qsizetype bound) {
     return s.size() > bound ? s.size() : s.toUtf8().size();
 }
+
+quint64 g_arrivals = 0;
+quint64 g_currentArrival = 0;
+
+// Marks the call that runs, for AfxCurrentCallArrival.
+class CRunningCall {
+public:
+    explicit CRunningCall(quint64 arrival) : m_previous(g_currentArrival) { g_currentArrival = arrival; }
+    ~CRunningCall() { g_currentArrival = m_previous; }
+
+private:
+    quint64 m_previous;
+};
+
+// Holds back the user's input while an outgoing call waits, so that no command starts inside it,
+// and notes a click or key press.  Open while the busy box itself asks the user.
+class CUserInputGate : public QObject {
+public:
+    explicit CUserInputGate(std::function<void()> onAttempt) : m_onAttempt(std::move(onAttempt)) {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~CUserInputGate() override {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
+    void SetOpen(bool open) { m_bOpen = open; }
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (m_bOpen)
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::TouchBegin:
+            m_onAttempt();
+            return true;
+        case QEvent::Close:
+            // The window's close box: no closing in the middle of a call, but the user may give it up.
+            if (!e->spontaneous())
+                return false;
+            m_onAttempt();
+            e->ignore();
+            return true;
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::function<void()> m_onAttempt;
+    bool m_bOpen = false;
+};
 
 char Signature(DispArg a) {
     switch (a) {
@@ -164,6 +235,14 @@ QVariantList DemarshalVariantArray(const QVariant& v, qsizetype limit, bool* ok)
 }
 } // namespace
 
+quint64 AfxAutomationArrivals() {
+    return g_arrivals;
+}
+
+quint64 AfxCurrentCallArrival() {
+    return g_currentArrival;
+}
+
 bool VariantToBool(const QVariant& raw) {
     QVariant v = Unwrap(raw);
     if (v.metaType().id() == QMetaType::Bool)
@@ -247,6 +326,7 @@ bool CAutomationServer::Register() {
     }
     m_watcher = new QDBusServiceWatcher(QString(), m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &CAutomationServer::OwnerLeft);
+    m_busyEndedToken = AfxAddBusyEndedHandler([this] { PostRunQueue(); });
     m_registered = true;
     return true;
 }
@@ -260,6 +340,9 @@ void CAutomationServer::Revoke() {
     m_guarded = false;
     delete m_watcher;
     m_watcher = nullptr;
+    AfxRemoveBusyEndedHandler(m_busyEndedToken);
+    m_busyEndedToken = 0;
+    m_queue.clear();
     m_objects.clear();
     m_node.reset();
     m_registered = false;
@@ -283,12 +366,17 @@ void CAutomationServer::SetNamedPeer(std::vector<int> dispids, std::function<QSt
     m_attachedPeer = std::move(attachedPeer);
 }
 
-bool CAutomationServer::AdmitCaller(const QDBusMessage& msg, const CDispatchMethod& m) {
+QString CAutomationServer::PeerRefusing(const CDispatchMethod& m, const QString& caller) const {
     if (!m_attachedPeer ||
         std::find(m_peerMethods.begin(), m_peerMethods.end(), m.dispid) == m_peerMethods.end())
-        return true;
+        return {};
     const QString peer = m_attachedPeer();
-    if (peer.isEmpty() || peer == msg.service())
+    return peer.isEmpty() || peer == caller ? QString() : peer;
+}
+
+bool CAutomationServer::AdmitCaller(const QDBusMessage& msg, const CDispatchMethod& m) {
+    const QString peer = PeerRefusing(m, msg.service());
+    if (peer.isEmpty())
         return true;
     m_bus.send(msg.createErrorReply(kErrPeerOnly,
                                     QString("%1 is taken from the attached controller (%2) only; other "
@@ -441,23 +529,34 @@ void CAutomationServer::HandleObject(const QDBusMessage& msg, int id) {
     Dispatch(msg, inst, *m, std::move(args));
 }
 
+void CAutomationServer::Reply(const QDBusMessage& msg, const CDispatchMethod& m, const QVariant& result) {
+    if (msg.member() == QLatin1String("Invoke")) {
+        // A void method answers Invoke with the boolean false: a D-Bus variant cannot be empty.
+        QVariant r = m.result == DispResult::Void ? QVariant(false) : result;
+        m_bus.send(msg.createReply(QVariant::fromValue(QDBusVariant(r))));
+    } else if (m.result == DispResult::Void) {
+        m_bus.send(msg.createReply());
+    } else {
+        m_bus.send(msg.createReply(QVariant(result.toBool())));
+    }
+}
+
 void CAutomationServer::Dispatch(const QDBusMessage& msg, Instance& inst, const CDispatchMethod& m,
                                  std::vector<QVariant> args) {
-    const bool viaInvoke = msg.member() == QLatin1String("Invoke");
-    auto reply = [&](const QVariant& result) {
-        if (viaInvoke) {
-            // A void method answers Invoke with the boolean false: a D-Bus variant cannot be empty.
-            QVariant r = m.result == DispResult::Void ? QVariant(false) : result;
-            m_bus.send(msg.createReply(QVariant::fromValue(QDBusVariant(r))));
-        } else if (m.result == DispResult::Void) {
-            m_bus.send(msg.createReply());
-        } else {
-            m_bus.send(msg.createReply(QVariant(result.toBool())));
-        }
-    };
-    CDispatchCall call{inst.object.get(), inst.owner, std::move(args), &m_bus};
+    const quint64 arrival = ++g_arrivals;
+    if (AfxBusyDepth() > 0 || !m_queue.empty()) {
+        // Busy, or earlier calls still wait their turn: answer now, run later in order.
+        Reply(msg, m, QVariant(true));
+        const int id = msg.path().mid(m_factoryPath.size() + 1).toInt();
+        m_queue.push_back(QueuedCall{id, inst.owner, &m, std::move(args), arrival});
+        PostRunQueue();
+        return;
+    }
+    CDispatchCall call{inst.object.get(), inst.owner, std::move(args), &m_bus, arrival};
+    CBusyScope busy;
+    CRunningCall running(arrival);
     if (m.replyFirst) {
-        reply(QVariant(false));
+        Reply(msg, m, QVariant(false));
         try {
             m.run(call);
         } catch (const CException& e) {
@@ -467,10 +566,48 @@ void CAutomationServer::Dispatch(const QDBusMessage& msg, Instance& inst, const 
     }
     try {
         QVariant result = m.run(call);
-        reply(result);
+        Reply(msg, m, result);
     } catch (const CException& e) {
         m_bus.send(msg.createErrorReply(kErrException, QString::fromUtf8(e.what())));
     }
+}
+
+void CAutomationServer::PostRunQueue() {
+    if (m_bRunPosted || m_queue.empty())
+        return;
+    m_bRunPosted = true;
+    QMetaObject::invokeMethod(this, &CAutomationServer::RunQueue, Qt::QueuedConnection);
+}
+
+void CAutomationServer::RunQueue() {
+    m_bRunPosted = false;
+    // Inside a busy piece of work the queue waits; the end of the work posts it again.
+    if (m_bRunningQueue || AfxBusyDepth() > 0)
+        return;
+    m_bRunningQueue = true;
+    while (!m_queue.empty() && AfxBusyDepth() == 0) {
+        QueuedCall q = std::move(m_queue.front());
+        m_queue.pop_front();
+        // A controller may have attached while this call waited: the peer's methods stay its own.
+        if (!PeerRefusing(*q.method, q.owner).isEmpty()) {
+            qWarning("queued automation method %s dropped: another controller is attached", q.method->name);
+            continue;
+        }
+        // The data-port objects keep no state: a call whose object its client released meanwhile runs
+        // on a fresh one.
+        std::unique_ptr<CObject> stand_in;
+        auto it = m_objects.find(q.id);
+        CObject* object = it != m_objects.end() ? it->second.object.get() : (stand_in = m_create()).get();
+        CDispatchCall call{object, q.owner, std::move(q.args), &m_bus, q.arrival};
+        CBusyScope busy;
+        CRunningCall running(q.arrival);
+        try {
+            q.method->run(call);
+        } catch (const CException& e) {
+            qWarning("queued automation method %s failed after its reply: %s", q.method->name, e.what());
+        }
+    }
+    m_bRunningQueue = false;
 }
 
 QString CAutomationServer::Introspect(const QString& path) const {
@@ -496,6 +633,7 @@ COleDispatchDriver::~COleDispatchDriver() { ReleaseDispatch(); }
 
 void COleDispatchDriver::AttachDispatch(const QDBusConnection& bus, const QString& service, const QString& path) {
     ReleaseDispatch();
+    ++m_nGeneration;
     m_bus = bus;
     m_service = service;
     m_path = path;
@@ -508,6 +646,8 @@ void COleDispatchDriver::AttachDispatch(const QDBusConnection& bus, const QStrin
 }
 
 void COleDispatchDriver::ReleaseDispatch() {
+    if (m_attached)
+        ++m_nGeneration;
     m_attached = false;
     m_service.clear();
     m_path.clear();
@@ -544,13 +684,9 @@ QVariant COleDispatchDriver::Call(int dispid, bool propertyGet, const QVariantLi
     QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, kInterface, "Invoke");
     call.setArguments({QVariant(dispid), QVariant(propertyGet), QVariant(args)});
     QDBusPendingCall pending = m_bus.asyncCall(call, timeoutMs);
-    if (!pending.isFinished()) {
-        // Keep serving the bus (the peer may call us before it answers) but take no user input.
-        QDBusPendingCallWatcher watcher(pending);
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        if (!pending.isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!pending.isFinished() && !Wait(pending)) {
+        *error = "the call was given up: the controller is busy";
+        return {};
     }
     QDBusMessage reply = pending.reply();
     if (reply.type() == QDBusMessage::ErrorMessage) {
@@ -571,6 +707,60 @@ QVariant COleDispatchDriver::Call(int dispid, bool propertyGet, const QVariantLi
     }
     return value;
 }
+
+bool COleDispatchDriver::Wait(const QDBusPendingCall& pending) {
+    // Keep serving the bus (the peer may call us before it answers; such calls queue, since the
+    // program is busy) and repainting, but let no user input start anything meanwhile.
+    CBusyScope busy;
+    CWaitCursor wait;
+    QElapsedTimer waited;
+    waited.start();
+    QDBusPendingCallWatcher watcher(pending);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    bool asked = false;
+    CUserInputGate gate([&] {
+        if (waited.elapsed() >= s_busyPromptDelayMs) {
+            asked = true;
+            loop.quit();
+        }
+    });
+    while (!pending.isFinished()) {
+        loop.exec();
+        if (!asked || pending.isFinished())
+            continue;
+        asked = false;
+        gate.SetOpen(true);
+        const int answer = AfxMessageBox(kBusyPromptText, MB_YESNO | MB_ICONEXCLAMATION);
+        gate.SetOpen(false);
+        if (answer == IDYES && !pending.isFinished())
+            return false;
+        waited.restart();
+    }
+    return true;
+}
+
+bool COleDispatchDriver::BeginInvoke(int dispid, bool propertyGet, const QVariantList& args, int timeoutMs,
+                                     std::function<void(bool, const QVariant&)> done) {
+    if (!m_attached)
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, kInterface, "Invoke");
+    call.setArguments({QVariant(dispid), QVariant(propertyGet), QVariant(args)});
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, timeoutMs), this);
+    const int generation = m_nGeneration;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, watcher, generation, done = std::move(done)] {
+                watcher->deleteLater();
+                if (generation != m_nGeneration)
+                    return;
+                const QDBusMessage reply = watcher->reply();
+                const bool ok = reply.type() == QDBusMessage::ReplyMessage;
+                const QVariantList out = ok ? reply.arguments() : QVariantList();
+                done(ok, out.isEmpty() ? QVariant() : Unwrap(out[0]));
+            });
+    return true;
+}
+
 
 QString ServiceFileExec(const QString& exec, QString* error) {
     auto refuse = [error](const QString& why) {

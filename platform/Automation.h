@@ -13,9 +13,18 @@
 // call time out.  Methods named for the attached peer (SetNamedPeer) are refused to every other
 // client while that peer is attached.
 //
+// While the program is busy (platform/BusyState.h: a modal loop of its own, an outgoing call's wait,
+// or another incoming call) a call that arrives is answered at once (a BOOL method with TRUE) and
+// queued; the queue runs in order, each call to its end, once the program is no longer busy.  So the
+// caller is never blocked, no call is lost, and no call runs inside a box, a dialog or a wait of the
+// program's.  A queued call that fails is logged, since its caller already has its answer.
+//
 // Client: calls keep the event loop running while they wait (the controller may call us before it
-// answers us) but take no user input, and end in COleDispatchException after a time-out.  When the
-// attached peer leaves the bus the driver detaches itself.
+// answers us) and end in COleDispatchException after a time-out.  Meanwhile the wait cursor shows
+// and user input is held back; when the user clicks or types after the call has waited
+// kDefaultBusyPromptDelayMs, a message box says the peer is busy and lets the user give the call up,
+// which then fails as a time-out does.  When the attached peer leaves the bus the driver detaches
+// itself.
 
 #include "platform/Exceptions.h"
 #include "platform/Object.h"
@@ -26,12 +35,14 @@
 #include <QVariant>
 
 #include <climits>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 class QDBusMessage;
+class QDBusPendingCall;
 class QDBusServiceWatcher;
 
 // A failed dispatch call: the peer's error, a transport failure or a time-out.
@@ -62,7 +73,13 @@ struct CDispatchCall {
     QString caller;               // the client's unique bus name
     std::vector<QVariant> args;
     const QDBusConnection* bus;   // the connection the call came in on (for calls back to the client)
+    quint64 arrival = 0;          // the call's number in the order of arrival (AfxAutomationArrivals)
 };
+
+// How many automation calls have arrived so far, queued ones included.
+quint64 AfxAutomationArrivals();
+// The arrival number of the automation call running now; 0 outside one.
+quint64 AfxCurrentCallArrival();
 
 struct CDispatchMethod {
     int dispid;
@@ -108,11 +125,24 @@ private:
     void HandleObject(const QDBusMessage& msg, int id);
     void Dispatch(const QDBusMessage& msg, Instance& inst, const CDispatchMethod& m,
                   std::vector<QVariant> args);
+    void Reply(const QDBusMessage& msg, const CDispatchMethod& m, const QVariant& result);
+    // Runs the queued calls in order while the program is not busy.
+    void RunQueue();
+    void PostRunQueue();
+    struct QueuedCall {
+        int id;
+        QString owner;
+        const CDispatchMethod* method;
+        std::vector<QVariant> args;
+        quint64 arrival;
+    };
     QString Introspect(const QString& path) const;
     void OwnerLeft(const QString& owner);
     const CDispatchMethod* FindByName(const QString& name) const;
     const CDispatchMethod* FindById(int dispid) const;
     // False (and the error reply sent) when the method is kept for an attached peer other than the caller.
+    // The attached peer when it keeps method m from caller, else empty.
+    QString PeerRefusing(const CDispatchMethod& m, const QString& caller) const;
     bool AdmitCaller(const QDBusMessage& msg, const CDispatchMethod& m);
     // False (and the error reply sent) when a decoded string argument is longer than kMaxStringBytes.
     bool StringsWithinBounds(const QDBusMessage& msg, const CDispatchMethod& m,
@@ -130,6 +160,10 @@ private:
     bool m_guarded = false;
     std::vector<int> m_peerMethods;
     std::function<QString()> m_attachedPeer;
+    std::deque<QueuedCall> m_queue;
+    bool m_bRunningQueue = false;
+    bool m_bRunPosted = false;
+    int m_busyEndedToken = 0;
 };
 
 // The client of a peer's dispatch interface, "Tobrin.CmmController" with
@@ -151,19 +185,37 @@ public:
     // The same without raising: false (and *result untouched) when the call fails or takes longer
     // than timeoutMs.  For callers that must not stop on a failing peer, such as command-UI updates.
     bool TryInvokeHelper(int dispid, bool propertyGet, const QVariantList& args, int timeoutMs, QVariant* result);
+    // Starts a call without waiting for it: done(ok, value) runs from the event loop when it ends
+    // (ok false for a failure or a time-out), unless the driver was released or attached again
+    // meanwhile.  False when not attached.
+    bool BeginInvoke(int dispid, bool propertyGet, const QVariantList& args, int timeoutMs,
+                     std::function<void(bool ok, const QVariant& value)> done);
     void SetTimeout(int ms) { m_timeoutMs = ms; }
+    // Counts every attach and release: a value kept for one peer is stale once it changed.
+    int AttachGeneration() const { return m_nGeneration; }
 
     static constexpr const char* kInterface = "Tobrin.CmmController";
     // Long enough for a controller dialog that the call opens; the window stays live meanwhile.
     static constexpr int kDefaultTimeoutMs = 120000;
     // The longest string result taken from the peer (its answers include directories), in UTF-8 bytes.
     static constexpr int kMaxResultBytes = PATH_MAX;
+    // The user's click or key press on a call that has waited this long brings up the busy box; a
+    // controller's own dialog may keep a call open for minutes while the user leaves us alone.
+    static constexpr int kDefaultBusyPromptDelayMs = 5000;
+    static void SetBusyPromptDelay(int ms) { s_busyPromptDelayMs = ms; }
+    static int BusyPromptDelay() { return s_busyPromptDelayMs; }
+    // The busy box: Yes gives the call up.
+    static constexpr const char* kBusyPromptText =
+        "The controller is busy and has not answered yet.\n\nChoose Yes to stop waiting for it "
+        "(the command fails), or No to keep waiting.";
 
 signals:
     // The attached peer left the bus; the driver has detached.
     void Detached();
 
 private:
+    // Waits for the call to end; false when the user gave it up.
+    bool Wait(const QDBusPendingCall& pending);
     // One call; an empty error means success.
     QVariant Call(int dispid, bool propertyGet, const QVariantList& args, int timeoutMs, std::string* error);
 
@@ -172,6 +224,8 @@ private:
     bool m_attached = false;
     QDBusServiceWatcher* m_watcher = nullptr;
     int m_timeoutMs = kDefaultTimeoutMs;
+    int m_nGeneration = 0;
+    static inline int s_busyPromptDelayMs = kDefaultBusyPromptDelayMs;
 };
 
 // Writes the session bus's activation file for busName under $XDG_DATA_HOME/dbus-1/services, so that

@@ -2,6 +2,7 @@
 // command.
 #include "platform/Print.h"
 
+#include "platform/BusyState.h"
 #include "platform/QtPrintService.h"
 #include "platform/WinApp.h"
 
@@ -19,9 +20,34 @@ UINT CPrintInfo::GetToPage() const {
     return std::clamp(m_pd.m_nToPage, m_pd.m_nMinPage, std::max(m_pd.m_nMinPage, m_pd.m_nMaxPage));
 }
 
-CPrintService& AfxGetPrintService() {
+namespace {
+CPrintService& InstalledPrintService() {
     static CQtPrintService qtService;
     return g_pPrintService ? *g_pPrintService : qtService;
+}
+
+// The print dialogs and the preview are modal loops of the program's own (platform/BusyState.h).
+class CBusyPrintService : public CPrintService {
+public:
+    QPrinter& GetPrinter() override { return InstalledPrintService().GetPrinter(); }
+    int RunPrintDialog(CPrintDialog& dlg) override {
+        CBusyScope busy;
+        return InstalledPrintService().RunPrintDialog(dlg);
+    }
+    int RunPrintSetupDialog() override {
+        CBusyScope busy;
+        return InstalledPrintService().RunPrintSetupDialog();
+    }
+    void RunPrintPreview(CPrintPreviewJob& job) override {
+        CBusyScope busy;
+        InstalledPrintService().RunPrintPreview(job);
+    }
+};
+} // namespace
+
+CPrintService& AfxGetPrintService() {
+    static CBusyPrintService busyService;
+    return busyService;
 }
 
 CPrintService* AfxSetPrintService(CPrintService* pService) {

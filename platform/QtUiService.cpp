@@ -1,6 +1,7 @@
 // The Qt implementation of the user-interface service, and the service switch.
 #include "platform/QtUiService.h"
 
+#include "platform/BusyState.h"
 #include "platform/Clipboard.h"
 #include "platform/ColorDialog.h"
 #include "platform/Dialog.h"
@@ -44,9 +45,48 @@ QString QtFilter(const CFileFilter& f) {
 }
 } // namespace
 
-CUiService& AfxGetUiService() {
+namespace {
+CUiService& InstalledService() {
     static CQtUiService qtService;
     return g_pService ? *g_pService : qtService;
+}
+
+// Every question to the user is a modal loop of the program's own: the program is busy while it
+// lasts, whichever service answers it.
+class CBusyUiService : public CUiService {
+public:
+    int ShowMessageBox(const CString& text, const CString& caption, UINT nType) override {
+        CBusyScope busy;
+        return InstalledService().ShowMessageBox(text, caption, nType);
+    }
+    int RunModalDialog(CDialog& dlg) override {
+        CBusyScope busy;
+        return InstalledService().RunModalDialog(dlg);
+    }
+    int RunFileDialog(CFileDialog& dlg) override {
+        CBusyScope busy;
+        return InstalledService().RunFileDialog(dlg);
+    }
+    int RunColorDialog(CColorDialog& dlg) override {
+        CBusyScope busy;
+        return InstalledService().RunColorDialog(dlg);
+    }
+    UINT TrackPopupMenu(CMenu& menu, int x, int y) override {
+        CBusyScope busy;
+        return InstalledService().TrackPopupMenu(menu, x, y);
+    }
+    BOOL OpenHelpFile(const CString& path, UINT nCmd, DWORD dwData) override {
+        return InstalledService().OpenHelpFile(path, nCmd, dwData);
+    }
+    BOOL SetClipboardImage(const QImage& image) override {
+        return InstalledService().SetClipboardImage(image);
+    }
+};
+} // namespace
+
+CUiService& AfxGetUiService() {
+    static CBusyUiService busyService;
+    return busyService;
 }
 
 CUiService* AfxSetUiService(CUiService* pService) {

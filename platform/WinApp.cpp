@@ -2,6 +2,7 @@
 // command line, profile settings and help.
 #include "platform/WinApp.h"
 
+#include "platform/BusyState.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
 #include "platform/FileDialog.h"
@@ -48,8 +49,13 @@ CString FromQt(const QString& s) {
 
 // Runs the idle passes of the message loop: once the queue has drained (the dispatcher is about to
 // block), a low-priority idle event is posted; its handler runs one OnIdle pass.  Any other event
-// than a repaint or a timer tick means something happened, and the count starts at 0 again.  No pass
-// runs while a modal dialog or a popup menu has its own loop.
+// than a repaint or a timer tick means something happened, and the count starts at 0 again.
+//
+// A pass runs only at the top of the event loop: never inside another pass (whose command-UI update
+// may call the controller and wait for it), nor while the program is busy (platform/BusyState.h: a
+// message box, a dialog, an outgoing call's wait, an incoming call) or a modal widget or popup menu
+// has its own loop.  The nested loops of those pieces of work emit aboutToBlock too; without these
+// checks each of them would start a pass inside the one that waits.
 class CIdleDriver : public QObject {
 public:
     explicit CIdleDriver(CWinApp* pApp) : m_pApp(pApp) {
@@ -82,22 +88,26 @@ public:
         if (e->type() != kIdleEventType)
             return QObject::event(e);
         m_bPosted = false;
-        if (!Blocked()) {
-            BOOL more = FALSE;
-            AfxCallGuarded([&] { more = m_pApp->OnIdle(m_nCount); });
-            m_bMore = more && ++m_nCount < CWinApp::kMaxIdlePasses;
-        }
+        if (m_bInPass || Blocked())
+            return true;
+        m_bInPass = true;
+        BOOL more = FALSE;
+        AfxCallGuarded([&] { more = m_pApp->OnIdle(m_nCount); });
+        m_bInPass = false;
+        m_bMore = more && ++m_nCount < CWinApp::kMaxIdlePasses;
         return true;
     }
 
 private:
     static bool Blocked() {
+        if (AfxBusyDepth() > 0)
+            return true;
         return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
                (QApplication::activeModalWidget() || QApplication::activePopupWidget());
     }
 
     void OnAboutToBlock() {
-        if (!m_bMore || m_bPosted || Blocked())
+        if (!m_bMore || m_bPosted || m_bInPass || Blocked())
             return;
         m_bPosted = true;
         QCoreApplication::postEvent(this, new QEvent(kIdleEventType), Qt::LowEventPriority);
@@ -107,6 +117,7 @@ private:
     LONG m_nCount = 0;
     bool m_bMore = true;
     bool m_bPosted = false;
+    bool m_bInPass = false;
 };
 
 QSettings OpenSettings(const CWinApp& app) {

@@ -7,7 +7,9 @@
 // returns FALSE; any event but a repaint or a timer starts the count at 0 again.  CWinApp::OnIdle does
 // the framework's idle work at count 0 (the main frame's command-UI update of menus, toolbar buttons
 // and status panes, and its caption) and asks for no more after count 1; a derived OnIdle decides
-// whether the framework's work runs at all by calling it or not.  RunIdle runs the passes by hand.
+// whether the framework's work runs at all by calling it or not.  A pass never starts inside another
+// one, nor while the program is busy (platform/BusyState.h: a box, a dialog, a call's wait), since a
+// pass may call the controller and wait for it.  RunIdle runs the passes by hand.
 //
 // Besides: the document templates and File/New, File/Open and the recent files; the command line;
 // profile settings (QSettings under the registry key, "Brevant"); the help file.  This header

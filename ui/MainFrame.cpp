@@ -605,11 +605,11 @@ void CMainFrame::ApplyStoredViewStates(CTobrinDoc* pDoc) {
 
 void CMainFrame::OnClose() {
     CTobrinApp* pApp = GetTobrinApp();
-    // While saving is locked nothing can be saved: the changes of every document are dropped
-    // without a prompt.
+    // While saving is locked the active document's changes are dropped without a prompt; the other
+    // documents keep theirs and get the framework's save prompt, so no other work is lost unasked.
     if (pApp && pApp->m_bSaveLocked)
-        for (CDocument* pDoc : OpenDocuments())
-            pDoc->SetModifiedFlag(FALSE);
+        if (CTobrinDoc* pActive = GetActiveDoc())
+            pActive->SetModifiedFlag(FALSE);
     if (!theController.IsAttached()) {
         CMDIFrameWnd::OnClose();
         return;

@@ -2,16 +2,28 @@
 #include "AppFixture.h"
 
 #include "geometry/Line.h"
+#include "platform/BusyState.h"
 #include "platform/DocTemplate.h"
 #include "platform/Message.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 QDBusConnection CTestTobrinApp::ConnectAutomationBus() {
     return m_bNoBus ? QDBusConnection(QString()) : CTobrinApp::ConnectAutomationBus();
+}
+
+BOOL CTestTobrinApp::OnIdle(LONG lCount) {
+    ++m_nIdlePasses;
+    m_nBusyIdlePasses += AfxBusyDepth() > 0;
+    m_nMaxIdleDepth = std::max(m_nMaxIdleDepth, ++m_nIdleDepth);
+    // A nesting without end would overflow the stack: stop it here, the test fails on the depth.
+    BOOL more = m_nIdleDepth < 50 ? CTobrinApp::OnIdle(lCount) : FALSE;
+    --m_nIdleDepth;
+    return more;
 }
 
 CGeoEntity* NewTypedEntity(int type) {

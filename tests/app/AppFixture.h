@@ -26,6 +26,13 @@ class CTestTobrinApp : public CTobrinApp {
 public:
     // Starts without any bus, as on a desktop without a session bus.
     bool m_bNoBus = false;
+    // The idle passes run so far, and the deepest nesting of passes seen (1 when none nests).
+    int m_nIdlePasses = 0;
+    int m_nIdleDepth = 0;
+    int m_nMaxIdleDepth = 0;
+    // Passes that ran while the program was busy (inside a box, a dialog or a call's wait).
+    int m_nBusyIdlePasses = 0;
+    BOOL OnIdle(LONG lCount) override;
 
 protected:
     QDBusConnection ConnectAutomationBus() override;

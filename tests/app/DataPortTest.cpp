@@ -333,22 +333,157 @@ TEST_F(DataPortTest, WrongTypesChangeNothing) {
 
 namespace {
 
-TEST_F(DataPortTest, ScanAvailabilityForTheMenuNeverRaisesOrHangs) {
+TEST_F(DataPortTest, ScanAvailabilityIsKeptAndAskedAgainWithoutWaiting) {
     constexpr int kScanAvailable = 0x68030003;
+    auto waitLong = [](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    auto available = [] { return theController.QueryScanAvailable() == TRUE; };
     controller->Answer(kScanAvailable, true);
-    EXPECT_TRUE(theController.QueryScanAvailable());
+    // The first question is only sent: there is no answer yet, and nothing waits for one.
+    EXPECT_FALSE(theController.QueryScanAvailable());
+    EXPECT_TRUE(waitLong(available));
+    // The answer is kept: a burst of updates asks the controller at most once more.
+    const int asked = theController.ScanQueryCount();
+    for (int i = 0; i < 200; ++i)
+        theController.QueryScanAvailable();
+    EXPECT_LE(theController.ScanQueryCount() - asked, 1);
+    // A failing controller is asked again after a while and disables the scans, without a message.
     controller->Fail(kScanAvailable);
+    EXPECT_TRUE(waitLong([&] { return !available(); }));
+    controller->Restore(kScanAvailable);
+    EXPECT_TRUE(waitLong(available));
+    // Nothing is kept across a detach or a new attach.
+    theController.ReleaseDispatch();
     EXPECT_FALSE(theController.QueryScanAvailable());
-    controller.reset();
-    ASSERT_TRUE(WaitFor([] { return !theController.IsAttached(); }));
-    SubstituteController silent("silent");
-    ASSERT_TRUE(silent.Connect());
-    silent.Silence(kScanAvailable);
-    QElapsedTimer t;
-    t.start();
+    ASSERT_EQ(controller->Port("Initialize", {QVariant::fromValue(QDBusObjectPath("/Controller"))}).type(),
+              QDBusMessage::ReplyMessage);
     EXPECT_FALSE(theController.QueryScanAvailable());
-    EXPECT_LT(t.elapsed(), 3 * CCmmControllerDriver::kUpdateTimeoutMs);
+    EXPECT_TRUE(waitLong(available));
+    // A controller that never answers holds no update: one question stays open, none piles up.
+    controller->Silence(kScanAvailable);
+    theController.ReleaseDispatch();
+    controller->Port("Initialize", {QVariant::fromValue(QDBusObjectPath("/Controller"))});
+    const int before = theController.ScanQueryCount();
+    for (int i = 0; i < 200; ++i)
+        EXPECT_FALSE(theController.QueryScanAvailable());
+    EXPECT_EQ(theController.ScanQueryCount() - before, 1);
     EXPECT_TRUE(m_ui->MessageTexts().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DataPortTest, ScansAreFramedByResetTerminateAndAbort) {
+    struct Case {
+        const char* method;
+        bool cloudKept; // stays in the document as an ordinary cloud
+        int mode;       // CommandMode afterwards
+    };
+    const Case cases[] = {
+        {"ResetShapeScanning", true, MODE_SCAN}, {"ResetRectangularPatternScanning", true, MODE_SCAN},
+        {"TerminateShape", true, MODE_IDLE},     {"TerminateRectangularPattern", true, MODE_IDLE},
+        {"AbortShape", false, MODE_IDLE},        {"AbortRectangularPattern", false, MODE_IDLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        doc->DeleteContents();
+        CommandMode = MODE_SCAN;
+        controller->SendPoint(1, 2, 3);
+        controller->SendPoint(4, 5, 6);
+        CPntCloud* cloud = doc->m_pMeasureCloud;
+        ASSERT_NE(cloud, nullptr);
+        ASSERT_EQ(controller->Port(c.method).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(doc->m_pMeasureCloud, nullptr);
+        EXPECT_EQ(CommandMode, c.mode);
+        EXPECT_EQ(doc->Contains(cloud), c.cloudKept);
+        EXPECT_EQ(doc->m_pointClouds.GetCount(), c.cloudKept ? 1 : 0);
+        // The next point starts a new cloud.
+        CommandMode = MODE_SCAN;
+        controller->SendPoint(7, 8, 9);
+        ASSERT_NE(doc->m_pMeasureCloud, nullptr);
+        EXPECT_EQ(doc->m_pMeasureCloud->GetCount(), 1);
+        EXPECT_EQ(doc->m_pointClouds.GetCount(), c.cloudKept ? 2 : 1);
+    }
+    // Without a current cloud an abort still ends the scan.
+    doc->m_pMeasureCloud = nullptr;
+    CommandMode = MODE_SCAN;
+    controller->Port("AbortShape");
+    EXPECT_EQ(CommandMode, MODE_IDLE);
+    EXPECT_TRUE(m_ui->MessageTexts().empty());
+}
+
+TEST_F(DataPortTest, RemoteReturnRecognisesInIdleAndDoesNothingInOtherModes) {
+    controller->WorkingPlane(0);
+    struct Case {
+        int mode;
+        bool recognised;
+    };
+    const Case cases[] = {
+        {MODE_IDLE, true}, {MODE_EDIT, false}, {MODE_CONSTRUCT, false}, {MODE_TRANSFORM, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        doc->DeleteContents();
+        controller->WorkingPlane(0);
+        CommandMode = MODE_IDLE;
+        for (int i = 0; i < 4; ++i)
+            controller->SendPoint(10.0 * i, 5.0 * i, 0);
+        CommandMode = c.mode;
+        ASSERT_EQ(controller->Port("OnKeyDownRCURETURN").type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(doc->m_curves.GetCount(), c.recognised ? 1 : 0);
+        EXPECT_EQ(doc->m_pMeasureCloud == nullptr, c.recognised);
+    }
+    CommandMode = MODE_IDLE;
+}
+
+TEST_F(DataPortTest, APointOfAMeasureKindWithoutACountSaysSo) {
+    controller->WorkingPlane(0);
+    CommandMode = MODE_MEASURE;
+    doc->m_nMeasureKind = 8; // no measurement
+    controller->SendPoint(1, 2, 3);
+    DeliverPosted();
+    ASSERT_FALSE(m_ui->MessageTexts().empty());
+    EXPECT_EQ(m_ui->MessageTexts().back(), "Wrong case in OleDataPort");
+    ASSERT_NE(doc->m_pMeasureCloud, nullptr);
+    EXPECT_EQ(doc->m_pMeasureCloud->GetCount(), 1);
+    EXPECT_EQ(doc->m_curves.GetCount(), 0);
+}
+
+TEST_F(DataPortTest, ReadyWithoutADocumentTakesTheSettingsThatNeedNone) {
+    m_app->CloseAllDocuments(TRUE);
+    DeliverPosted();
+    ASSERT_EQ(GetActiveDoc(), nullptr);
+    controller->Answer(kMeasureLocked, false);
+    controller->Answer(kSaveLocked, false);
+    controller->Answer(kDataDirectory, QString("/data/parts"));
+    controller->Answer(kHelpDirectory, QString("/opt/cmm/help"));
+    ASSERT_EQ(controller->Port("SendCMMReady").type(), QDBusMessage::ReplyMessage);
+    EXPECT_FALSE(m_app->m_bMeasureLocked);
+    EXPECT_FALSE(m_app->m_bSaveLocked);
+    EXPECT_EQ(m_app->m_strDataDirectory, "/data/parts");
+    EXPECT_EQ(m_app->m_strHelpFilePath, "/opt/cmm/help/Hovlanek.HLP");
+    // The document's part is skipped: the controller is not asked for it.
+    EXPECT_EQ(controller->CountOf(kUnitSystem), 0);
+    EXPECT_EQ(controller->CountOf(kQualifyMode), 0);
+    doc = nullptr;
+}
+
+TEST_F(DataPortTest, AMenuCommandWhoseControllerCallFailsReportsIt) {
+    constexpr int kSelectTip = 0x6003000F;
+    constexpr UINT kSelectTipCommand = 32903;
+    controller->Fail(kSelectTip);
+    GetMainFrame()->PostMessage(WM_COMMAND, kSelectTipCommand);
+    DeliverPosted();
+    EXPECT_TRUE(WaitFor([&] { return !m_ui->MessageTexts().empty(); }));
+    ASSERT_EQ(m_ui->MessageTexts().size(), 1u);
+    EXPECT_EQ(m_ui->MessageTexts()[0], "Command failed.");
+    EXPECT_EQ(controller->CountOf(kSelectTip), 1);
+    EXPECT_TRUE(theController.IsAttached());
 }
 
 } // namespace

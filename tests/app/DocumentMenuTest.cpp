@@ -524,6 +524,12 @@ TEST_F(DocumentMenuControllerTest, ScanItemsAskTheControllerOnlyWhileUnlocked) {
         m_app->m_bMeasureLocked = c.locked;
         const int asked = controller->CountOf(0x68030003);
         m_app->RunIdle();
+        // Unlocked, the answer comes back while the loop runs, and a later update shows it.
+        if (c.enabled)
+            WaitFor([&] {
+                m_app->RunIdle();
+                return frame->GetCommandAction(ID_SHAPE)->isEnabled();
+            });
         EXPECT_EQ(frame->GetCommandAction(ID_SHAPE)->isEnabled(), c.enabled);
         EXPECT_EQ(frame->GetCommandAction(ID_RECTANGULAR_PATTERN)->isEnabled(), c.enabled);
         EXPECT_EQ(controller->CountOf(0x68030003) > asked, c.asked);

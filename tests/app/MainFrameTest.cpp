@@ -757,7 +757,9 @@ TEST_F(MainFrameTest, ClosingWithoutAControllerClosesTheFrame) {
         bool closed;
     };
     const Case cases[] = {
-        {"save locked: changes dropped", TRUE, {}, 0, true},
+        // The active document's changes go without a prompt; the other document is still asked.
+        {"save locked: the other document asked", TRUE, {IDNO}, 1, true},
+        {"save locked: the other document cancelled", TRUE, {IDCANCEL}, 1, false},
         {"unlocked, answered No twice", FALSE, {IDNO, IDNO}, 2, true},
         {"unlocked, cancelled", FALSE, {IDCANCEL}, 1, false},
     };
@@ -889,7 +891,8 @@ TEST_F(MainFrameControllerTest, ClosingWithAControllerAsksAboutEveryDocumentThen
         bool requested;
     };
     const Case cases[] = {
-        {"save locked: no prompt", TRUE, {}, 0, true},
+        {"save locked: only the other document asked", TRUE, {IDNO}, 1, true},
+        {"save locked: Cancel at the other document", TRUE, {IDCANCEL}, 1, false},
         {"unlocked: both documents asked", FALSE, {IDNO, IDNO}, 2, true},
         {"unlocked: Cancel at the second", FALSE, {IDNO, IDCANCEL}, 2, false},
         {"unlocked: Cancel at the first", FALSE, {IDCANCEL}, 1, false},
@@ -915,7 +918,9 @@ TEST_F(MainFrameControllerTest, ClosingWithAControllerAsksAboutEveryDocumentThen
         // The controller closes the program; until then everything stays open.
         EXPECT_NE(AfxGetMainWnd(), nullptr);
         EXPECT_EQ(DocumentCount(), 2);
-        EXPECT_EQ(doc->IsModified(), !c.saveLocked);
+        // The active (second) document's flag goes with the lock; the first keeps its changes.
+        EXPECT_EQ(second->IsModified(), !c.saveLocked);
+        EXPECT_TRUE(doc->IsModified());
         m_app->m_bSaveLocked = TRUE;
         second->OnCloseDocument();
         DeliverPosted();

@@ -9,11 +9,14 @@
 #include "geometry/Line.h"
 #include "geometry/PntCurve.h"
 #include "ui/GraphicsView.h"
+#include "ui/MainFrame.h"
 #include "ui/SegmentCountDlg.h"
 
 #include <QSlider>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -159,12 +162,156 @@ TEST_F(MeasurementTest, FailingFitKeepsTheCloud) {
     EXPECT_EQ(doc->m_pMeasureCloud, nullptr);
 }
 
-TEST_F(MeasurementTest, CompensationWithoutAnApproachFails) {
+// A zero approach vector: every side rule reads its dot product 0 as "otherwise"; only the point's
+// move along the unit approach has no direction and refuses.
+TEST_F(MeasurementTest, ZeroApproachTakesTheOtherwiseSide) {
+    auto curveCount = [this](int type) { return static_cast<int>(Curves(type).size()); };
+    struct Case {
+        const char* what;
+        std::function<void()> measure;     // enters the command and sends its points, approach 0
+        std::function<void(double)> check; // given the tip value
+    };
+    const Case cases[] = {
+        {"point, compensation on",
+         [&] {
+             GetMainFrame()->m_bProbeCompensation = TRUE;
+             doc->OnMeasurePoint();
+             controller->SendPoint(3, 4, 0, 0, 0, 0);
+             GetMainFrame()->m_bProbeCompensation = FALSE;
+         },
+         [&](double tip) {
+             // Without a tip nothing moves; with one there is no direction to move along.
+             EXPECT_EQ(curveCount(200), tip == 0.0 ? 1 : 0);
+             if (tip != 0.0) {
+                 EXPECT_EQ(m_ui->MessageTexts().back(), "Invalid operation");
+             }
+         }},
+        {"point, compensation off",
+         [&] {
+             doc->OnMeasurePoint();
+             controller->SendPoint(3, 4, 0, 0, 0, 0);
+         },
+         [&](double) {
+             ASSERT_EQ(curveCount(200), 1);
+             EXPECT_EQ(static_cast<CPntCurve*>(Curves(200)[0])->PointAt(0.0).X(), 3.0);
+         }},
+        {"line: N not turned",
+         [&] {
+             doc->OnMeasureLine();
+             for (int i = 0; i < 3; ++i)
+                 controller->SendPoint(i * 10.0, 0, 0, 0, 0, 0);
+         },
+         [&](double tip) {
+             ASSERT_EQ(curveCount(201), 1);
+             // N = (D.y, -D.x, 0) for the line's direction D (along x), kept since N . A is 0.
+             const CTransf& placement = Curves(201)[0]->GetPlacement();
+             EXPECT_NEAR(placement.GetTranslation().Y(), -tip * placement.GetMatrix().GetColumn(0).X(), 1e-9);
+         }},
+        {"circle: radius R + t",
+         [&] {
+             doc->OnMeasureCircle();
+             SendCircle(5, -3, 10, 4, 0, 0);
+         },
+         [&](double tip) {
+             ASSERT_EQ(curveCount(202), 1);
+             EXPECT_NEAR(static_cast<CArc*>(Curves(202)[0])->GetRadius(), 10.0 + tip, 1e-7);
+         }},
+        {"arc: radius R + t",
+         [&] {
+             doc->OnMeasureArc();
+             for (int i = 0; i < 4; ++i) {
+                 const double t = 0.3 + 0.5 * i;
+                 controller->SendPoint(5 + 10 * std::cos(t), -3 + 10 * std::sin(t), 0, 0, 0, 0);
+             }
+         },
+         [&](double tip) {
+             ASSERT_EQ(curveCount(202), 1);
+             EXPECT_NEAR(static_cast<CArc*>(Curves(202)[0])->GetRadius(), 10.0 + tip, 1e-7);
+         }},
+        {"ellipse: side 1",
+         [&] {
+             // Points offset outward by the tip, as the probe's centres lie: side 1 takes them back.
+             const double tip = GetTobrinApp()->m_dTipDiameter;
+             doc->OnMeasureEllipse();
+             const int n = AutoMeasureCounts[AM_ELLIPSE];
+             for (int i = 0; i < n; ++i) {
+                 const double t = 2 * M_PI * i / n + 0.2;
+                 double nx = 10 * std::cos(t), ny = 20 * std::sin(t);
+                 const double len = std::hypot(nx, ny);
+                 controller->SendPoint(3 + 20 * std::cos(t) + tip * nx / len,
+                                       -2 + 10 * std::sin(t) + tip * ny / len, 0, 0, 0, 0);
+             }
+         },
+         [&](double) {
+             ASSERT_EQ(curveCount(203), 1);
+             EXPECT_NEAR(static_cast<CEllipse*>(Curves(203)[0])->GetRadius(), 20.0, 1e-4);
+             EXPECT_NEAR(static_cast<CEllipse*>(Curves(203)[0])->GetMinorRadius(), 10.0, 1e-4);
+         }},
+        {"projection plane: normal not turned",
+         [&] {
+             doc->OnPlaneMeasurement();
+             const double pts[4][2] = {{0, 0}, {10, 0}, {10, 8}, {0, 8}};
+             for (const auto& p : pts)
+                 controller->SendPoint(p[0], p[1], 5.0, 0, 0, 0);
+         },
+         [&](double tip) {
+             // Moved by t along the fitted normal itself, whichever way that one points.
+             const CVector n = doc->m_projectionPlane.GetMatrix().GetColumn(2);
+             const double along = CVector::DotProduct(doc->m_projectionPlane.GetTranslation(), n);
+             EXPECT_NEAR(along, 5.0 * n.Z() + tip, 1e-9);
+             EXPECT_EQ(CommandMode, MODE_IDLE);
+         }},
+        {"plane offset: d + t",
+         [&] {
+             doc->OnPlaneOffset();
+             controller->SendPoint(4, 5, 12, 0, 0, 0);
+         },
+         [&](double tip) { EXPECT_NEAR(doc->m_projectionPlane.GetTranslation().Z(), 12.0 + tip, 1e-12); }},
+    };
+    for (double tip : {0.0, 1.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (tip == 0.0 ? ", tip 0" : ", tip 1"));
+            doc->DeleteContents();
+            controller->WorkingPlane(0);
+            CommandMode = MODE_IDLE;
+            m_ui->Clear();
+            controller->SendTip("Tip1", tip);
+            c.measure();
+            c.check(tip);
+        }
+    }
+}
+
+// The spline's side rule with a zero approach: "+t when N . A < 0, else -t" gives -t, the same
+// curve as an approach on the N side, and another than one on the far side.
+TEST_F(MeasurementTest, ZeroApproachSplineIsOffsetAsFromTheNormalSide) {
     controller->SendTip("Tip1", 1.0);
-    doc->OnMeasureCircle();
-    SendCircle(0, 0, 10, 4, 0, 0);
-    EXPECT_TRUE(Curves(202).empty());
-    EXPECT_EQ(m_ui->MessageTexts().back(), "Invalid operation");
+    AutoMeasureCounts[AM_SPLINE] = 12;
+    auto measure = [&](double ay) {
+        doc->DeleteContents();
+        controller->WorkingPlane(0);
+        m_ui->AnswerDialogOk();
+        doc->OnMeasureSpline();
+        for (int i = 0; i < 12; ++i)
+            controller->SendPoint(5.0 * i, 3 * std::sin(0.4 * i), 0, 0, i == 0 ? ay : 0, 0);
+        auto splines = Curves(206);
+        std::vector<CPosition> at;
+        if (splines.size() != 1u)
+            return at;
+        const CInterval range = splines[0]->GetParamRange();
+        for (int k = 0; k <= 4; ++k)
+            at.push_back(splines[0]->PointAt(range.lo + (range.hi - range.lo) * k / 4));
+        return at;
+    };
+    // The start runs along +x (rising): its in-plane normal (T.y, -T.x) points toward -y.
+    const auto zero = measure(0.0), normalSide = measure(-1.0), farSide = measure(1.0);
+    ASSERT_EQ(zero.size(), 5u);
+    ASSERT_EQ(normalSide.size(), 5u);
+    ASSERT_EQ(farSide.size(), 5u);
+    for (int k = 0; k <= 4; ++k) {
+        EXPECT_LT((zero[k] - normalSide[k]).Length(), 1e-9) << k;
+        EXPECT_GT((zero[k] - farSide[k]).Length(), 1.0) << k;
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "platform/Automation.h"
 #include "platform/AutomationGuard.h"
 
+#include "platform/BusyState.h"
+
 #include "support/PrivateBus.h"
 #include "support/QtTestApp.h"
 
@@ -88,6 +90,7 @@ protected:
              [this](const CDispatchCall& c) {
                  tipName = c.args[0].toString();
                  tip = c.args[1].toDouble();
+                 tips.push_back(tip);
                  ++calls;
                  return QVariant();
              }},
@@ -135,6 +138,7 @@ protected:
     COleDispatchDriver driver;
     QString tipName, unit;
     double tip = 0;
+    std::vector<double> tips;
     int calls = 0;
 };
 
@@ -401,6 +405,39 @@ TEST_F(AutomationTest, SilentPeerTimesOutAndAPeerThatLeavesDetaches) {
     EXPECT_TRUE(detached);
     EXPECT_FALSE(driver.IsAttached());
     EXPECT_THROW(driver.InvokeHelper(0x60030013, false, {}), COleDispatchException);
+}
+
+TEST_F(AutomationTest, CallsWhileBusyAreAnsweredAtOnceAndRunInOrderAfterwards) {
+    QString a = CreateInstance(client);
+    ASSERT_FALSE(a.isEmpty());
+    {
+        // A box, a dialog or a call's wait of the program: calls queue behind it.
+        CBusyScope busy;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Call(client, a, "SendTipInfo",
+                           {QVariant::fromValue(QDBusVariant(QString("T%1").arg(i))), 1.0 * i})
+                          .type(),
+                      QDBusMessage::ReplyMessage);
+        QDBusMessage init =
+            Call(client, a, "Initialize", {QVariant::fromValue(QDBusObjectPath("/Controller"))});
+        ASSERT_EQ(init.type(), QDBusMessage::ReplyMessage);
+        EXPECT_TRUE(init.arguments()[0].toBool());
+        EXPECT_EQ(calls, 0);
+        EXPECT_FALSE(driver.IsAttached());
+    }
+    // Released, or gone in the meantime: the object's calls still run (the objects keep no state).
+    Call(client, a, "Release", {});
+    QElapsedTimer t;
+    t.start();
+    while (calls < 5 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(tips, (std::vector<double>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(tipName, "T4");
+    EXPECT_TRUE(driver.IsAttached());
+    // Not busy: a call runs before its answer.
+    QString b = CreateInstance(client);
+    Call(client, b, "SendTipInfo", {QVariant::fromValue(QDBusVariant(QString("T5"))), 5.0});
+    EXPECT_EQ(calls, 6);
 }
 
 TEST(BusActivation, WritesTheServiceFileUnderTheDataHome) {

@@ -44,6 +44,13 @@ public:
     void Fail(int dispid) { m_failing[dispid] = true; }
     // Never answer this dispatch id (the program's call must time out).
     void Silence(int dispid) { m_silent[dispid] = true; }
+    // Answers this dispatch id normally again.
+    void Restore(int dispid) {
+        m_failing.erase(dispid);
+        m_silent.erase(dispid);
+    }
+    // Runs when the program calls this dispatch id, before the answer goes back.
+    void OnCall(int dispid, std::function<void()> fn) { m_onCall[dispid] = std::move(fn); }
     const std::vector<Call>& Calls() const { return m_calls; }
     int CountOf(int dispid) const {
         int n = 0;
@@ -73,6 +80,16 @@ public:
         QDBusMessage m = QDBusMessage::createMethodCall("Tobrin.OleDataPort", m_port, "Tobrin.OleDataPort", method);
         m.setArguments(args);
         return CallAndWait(m);
+    }
+    // Calls a data-port method by name without waiting for the answer.
+    QDBusPendingCall PortAsync(const char* method, const QVariantList& args = {}) {
+        QDBusMessage m =
+            QDBusMessage::createMethodCall("Tobrin.OleDataPort", m_port, "Tobrin.OleDataPort", method);
+        m.setArguments(args);
+        return m_bus.asyncCall(m, 10000);
+    }
+    QDBusPendingCall SendPointAsync(double x, double y, double z, double i = 0, double j = 0, double k = -1) {
+        return PortAsync("SendMeasurementResult", {x, y, z, i, j, k, false});
     }
     QDBusMessage SendPoint(double x, double y, double z, double i = 0, double j = 0, double k = -1) {
         return Port("SendMeasurementResult", {x, y, z, i, j, k, false});
@@ -116,6 +133,8 @@ public:
         }
         arr.endArray();
         m_calls.push_back(call);
+        if (auto hook = m_onCall.find(call.dispid); hook != m_onCall.end())
+            hook->second();
         if (m_silent.count(call.dispid))
             return true;
         QDBusConnection c = conn;
@@ -135,5 +154,6 @@ private:
     QString m_port;
     std::map<int, QVariant> m_answers;
     std::map<int, bool> m_failing, m_silent;
+    std::map<int, std::function<void()>> m_onCall;
     std::vector<Call> m_calls;
 };
