@@ -309,11 +309,42 @@ namespace {
 int WalkLimit(const CClipCursor& cursor) {
     return 2 * (cursor.Polygon()->VertexCount() + cursor.Other()->VertexCount()) + 2;
 }
+
+// The rightmost continuation at c, an intersection vertex that the walk reached from `previous` along
+// the cursor: -1 to go on along the cursor, else the direction to take on the other polygon.
+int ChooseContinuation(const CClipCursor& cursor, const CClipVertex& c, const GmVec2& previous) {
+    CClipVertex* other = c.neighbour;
+    if (!other)
+        return -1;
+    CClipPolygon* r = cursor.Other();
+    const GmVec2 cp = c.Point();
+    const GmVec2 vin = Sub(cp, previous);
+    const GmVec2 uc = Sub(cursor.Peek()->Point(), cp);
+    const GmVec2 forward = r->Next(other)->Point();
+    const GmVec2 backward = r->Prev(other)->Point();
+    const GmVec2 uo = Sub(forward, cp);
+    const GmVec2 ub = Sub(backward, cp);
+    // Each test asks whether the candidate turns further right than the present choice, seen from the
+    // incoming direction: the walk takes the rightmost continuation.
+    int direction = -1;
+    GmVec2 chosen = uc;
+    if (!SamePoint(forward, previous) &&
+        AtLeastTwo(Cross(vin, uo) < 0.0, Cross(vin, uc) > 0.0, Cross(uo, uc) > 0.0)) {
+        direction = CClipCursor::FORWARD;
+        chosen = uo;
+    }
+    if (!SamePoint(backward, previous) &&
+        AtLeastTwo(Cross(vin, ub) < 0.0, Cross(vin, chosen) > 0.0, Cross(ub, chosen) > 0.0))
+        direction = CClipCursor::BACKWARD;
+    return direction;
+}
 } // namespace
 
 int nclip_trace_step(const GmVec2& start, GmVec2 previous, CClipCursor& cursor, CClipVisitArray& visits,
                      CClipPolygon& loop) {
     const int limit = WalkLimit(cursor);
+    CClipEdgeKey first;
+    first.Set(cursor);
     for (int step = 0; step < limit; ++step) {
         CClipEdgeKey key;
         key.Set(cursor);
@@ -323,39 +354,21 @@ int nclip_trace_step(const GmVec2& start, GmVec2 previous, CClipCursor& cursor, 
             return 0;
         cursor.Advance();
         const GmVec2 cp = c->Point();
-        if (SamePoint(cp, start))
-            return 1;
-        const GmVec2 ahead = cursor.Peek()->Point();
-        if (edge_turn_angle(previous, cp, ahead) == 0.0)
+        const int direction = ChooseContinuation(cursor, *c, previous);
+        const CClipCursor next = direction < 0 ? cursor : CClipCursor::Switch(cursor, direction);
+        // A loop may pass through its start point before it has gone round, where it touches itself
+        // (a hole touching its cell's edge at the walk's first vertex): it closes only where it would
+        // go on along the edge it started on.
+        if (SamePoint(cp, start)) {
+            CClipEdgeKey ahead;
+            ahead.Set(next);
+            if (ahead == first)
+                return 1;
+        }
+        if (edge_turn_angle(previous, cp, cursor.Peek()->Point()) == 0.0)
             return 0;
-
-        int direction = -1;
-        if (CClipVertex* other = c->neighbour) {
-            CClipPolygon* r = cursor.Other();
-            const GmVec2 vin = Sub(cp, previous);
-            const GmVec2 uc = Sub(ahead, cp);
-            const GmVec2 forward = r->Next(other)->Point();
-            const GmVec2 backward = r->Prev(other)->Point();
-            const GmVec2 uo = Sub(forward, cp);
-            const GmVec2 ub = Sub(backward, cp);
-            // Each test asks whether the candidate turns further right than the present choice, seen
-            // from the incoming direction: the walk takes the rightmost continuation.
-            GmVec2 chosen = uc;
-            if (!SamePoint(forward, previous) &&
-                AtLeastTwo(Cross(vin, uo) < 0.0, Cross(vin, uc) > 0.0, Cross(uo, uc) > 0.0)) {
-                direction = CClipCursor::FORWARD;
-                chosen = uo;
-            }
-            if (!SamePoint(backward, previous) &&
-                AtLeastTwo(Cross(vin, ub) < 0.0, Cross(vin, chosen) > 0.0, Cross(ub, chosen) > 0.0))
-                direction = CClipCursor::BACKWARD;
-        }
-        if (direction < 0) {
-            loop.AppendVertex(cp, cursor.Polygon(), cursor.NextFlag());
-        } else {
-            cursor = CClipCursor::Switch(cursor, direction);
-            loop.AppendVertex(cursor.Current()->Point(), cursor.Polygon(), cursor.NextFlag());
-        }
+        cursor = next;
+        loop.AppendVertex(cursor.Current()->Point(), cursor.Polygon(), cursor.NextFlag());
         previous = cp;
     }
     return 0;

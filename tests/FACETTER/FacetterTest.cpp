@@ -195,6 +195,32 @@ TEST(Facetter, LoopsAlongGridLinesAndThroughGridVertices) {
             }
 }
 
+TEST(Facetter, HoleTouchingAGridLineAtItsFirstVertex) {
+    // A 2 x 2 grid over [0, 1]^2 and a clockwise 64-gon hole of radius 0.2 about (0.3, 0.25), whose
+    // first vertex (0.5, 0.25) lies on the grid line u = 0.5: the hole is cut out of the cell it lies
+    // in, from whichever vertex the loop starts.
+    const int n = 64;
+    const double r = 0.2;
+    const double hole = 0.5 * n * r * r * std::sin(2.0 * kPi / n);
+    for (int first : {0, 1, 32}) {
+        Pts loop;
+        for (int k = 0; k < n; ++k) {
+            const double t = -2.0 * kPi * ((first + k) % n) / n;
+            loop.emplace_back(0.3 + r * std::cos(t), 0.25 + r * std::sin(t));
+        }
+        CObList trims;
+        trims.AddTail(MakePolygon(loop).release());
+        Cells cells;
+        CurveSampleList us(SampleList({{0, 0}, {0.5, 0}, {1, 0}}));
+        CurveSampleList vs(SampleList({{0, 0}, {0, 0.5}, {0, 1}}));
+        make_grid_cells(*us, *vs, cells.list);
+        clip_cells_by_trims(trims, cells.list, 0);
+        free_clip_polygons(trims);
+        EXPECT_NEAR(-cells.Area(), 1.0 - hole, 1e-12) << "first vertex " << first;
+        EXPECT_NEAR(1.0 - hole, 0.8745, 1e-4);
+    }
+}
+
 TEST(Facetter, TrimmedRectangleIsCoveredOnceWithinTheLoop) {
     // A 10 x 10 grid over a plane [0, 4] x [0, 2], trimmed to an ellipse crossing many cells, and the
     // same with a hole: the cells cover the trim region exactly, each point once.
