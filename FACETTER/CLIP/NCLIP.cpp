@@ -21,6 +21,16 @@ constexpr int kMaxIntersectionPasses = 32;
 constexpr int kMaxBisections = 4096;
 // Starting capacity of the loop array.
 constexpr int kLoopCapacity = 64;
+// Coordinates whose largest magnitude lies outside [2^-kScaleBand, 2^kScaleBand] are brought to
+// magnitudes below 1 by a power of two before the clip, and the results taken back: cross products
+// of coordinates near 2^512 (about 1e154) overflow, and those of coordinates near 2^-512 underflow.
+// Scaling by a power of two is exact, so the clip is that of the same polygons at an ordinary size.
+constexpr int kScaleBand = 256;
+// Each pair of edges of the two polygons meets in at most two points, each inserted into both
+// chains; the passes after the first only find points that rounding moved.  Beyond this many new
+// vertices per pair of input edges (and a few more), the insertion stops.
+constexpr long long kInsertionsPerEdgePair = 4;
+constexpr long long kInsertionAllowance = 16;
 
 double Cross(const GmVec2& a, const GmVec2& b) {
     return a.x * b.y - a.y * b.x;
@@ -46,10 +56,38 @@ bool StrictlySameSide(const GmVec2& p, const GmVec2& d, const GmVec2& a, const G
     return Cross(d, Sub(a, p)) * Cross(d, Sub(b, p)) > 0.0;
 }
 
-// A working copy without repeated consecutive vertices (the last repeating the first included):
-// an edge of zero length has no direction to classify or to turn by.
-CClipPolygon* WorkingCopy(const CClipPolygon& p) {
+// The power of two that brings the largest coordinate magnitude of both polygons below 1, or 0 when
+// the coordinates lie within the ordinary band.
+int ScaleExponent(const CClipPolygon& a, const CClipPolygon& b) {
+    double largest = 0.0;
+    for (const CClipPolygon* p : {&a, &b})
+        for (const CClipVertex* v = p->First(); v; v = v->next)
+            largest = std::max({largest, std::fabs(v->x), std::fabs(v->y)});
+    if (largest == 0.0)
+        return 0;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return std::abs(exponent) > kScaleBand ? exponent : 0;
+}
+
+void ScaleBy(CClipPolygon& p, int exponent) {
+    for (CClipVertex* v = p.First(); v; v = v->next) {
+        v->x = std::ldexp(v->x, exponent);
+        v->y = std::ldexp(v->y, exponent);
+    }
+}
+
+bool IsFinitePoint(const GmVec2& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// A working copy without repeated consecutive vertices (the last repeating the first included), an
+// edge of zero length having no direction to classify or to turn by; scaled by 2^-exponent before
+// its orientation is taken, which the area of huge coordinates would not tell.
+CClipPolygon* WorkingCopy(const CClipPolygon& p, int exponent) {
     CClipPolygon* copy = p.Copy();
+    if (exponent != 0)
+        ScaleBy(*copy, -exponent);
     CClipVertex* first = copy->First();
     for (CClipVertex* v = first; v && v->next;) {
         CClipVertex* w = v->next;
@@ -73,14 +111,17 @@ CClipPolygon* WorkingCopy(const CClipPolygon& p) {
     return copy;
 }
 
-// The result polygons own their vertices: the working copies they were traced on go away.
-void Adopt(CClipPolygonArray& result, int from) {
+// The result polygons own their vertices (the working copies they were traced on go away) and are
+// taken back to the size of the input.
+void Adopt(CClipPolygonArray& result, int from, int exponent) {
     for (int k = from; k < result.GetCount(); ++k) {
         CClipPolygon* p = result.GetAt(k);
         for (CClipVertex* v = p->First(); v; v = v->next) {
             v->owner = p;
             v->neighbour = nullptr;
         }
+        if (exponent != 0)
+            ScaleBy(*p, exponent);
     }
 }
 
@@ -198,6 +239,15 @@ int segment_intersect2(const GmVec2& a1, const GmVec2& a2, const GmVec2& b1, con
     }
     int fA = StrictlySameSide(a1, dA, b1, b2) ? 0 : 1;
     int fB = StrictlySameSide(b1, dB, a1, a2) ? 0 : 1;
+    // Lines so near parallel that the crossing overflows: where the segments straddle each other the
+    // bisection finds the point; a crossing that is no number would never match a vertex, and each
+    // intersection pass would insert it again.
+    if (!IsFinitePoint(a)) {
+        if (fA == 0 || fB == 0)
+            return 0;
+        segment_midpoint_search(a1, a2, b1, b2, p1);
+        return IsFinitePoint(*p1) ? 1 : 0;
+    }
 
     const double lenA = v_len2(&dA);
     const double lenB = v_len2(&dB);
@@ -230,7 +280,7 @@ int segment_intersect2(const GmVec2& a1, const GmVec2& a2, const GmVec2& b1, con
         return 1;
     }
     *p1 = a;
-    return 1;
+    return IsFinitePoint(a) ? 1 : 0;
 }
 
 int nclip_intersect_edges(const CClipVertex& a1, const CClipVertex& a2, const CClipVertex& b1,
@@ -241,13 +291,17 @@ int nclip_intersect_edges(const CClipVertex& a1, const CClipVertex& a2, const CC
 // ---- intersections ----
 
 int nclip_insert_intersections(CClipPolygon& s, CClipPolygon& t) {
+    const long long budget =
+        kInsertionsPerEdgePair * s.VertexCount() * static_cast<long long>(t.VertexCount()) +
+        kInsertionAllowance;
+    long long inserted = 0;
     int found = 0;
     for (int pass = 0; pass < kMaxIntersectionPasses; ++pass) {
         int added = 0;
         CClipPolygonIter e(&s);
-        while (e.Step()) {
+        while (e.Step() && inserted + added < budget) {
             CClipPolygonIter f(&t);
-            while (f.Step()) {
+            while (f.Step() && inserted + added < budget) {
                 GmVec2 p[2];
                 const int n = nclip_intersect_edges(*e.Current(), *e.NextOrFirst(), *f.Current(),
                                                     *f.NextOrFirst(), &p[0], &p[1]);
@@ -256,7 +310,8 @@ int nclip_insert_intersections(CClipPolygon& s, CClipPolygon& t) {
                 found += n;
             }
         }
-        if (added == 0)
+        inserted += added;
+        if (added == 0 || inserted >= budget)
             break;
     }
     return found;
@@ -532,8 +587,9 @@ int nclip_boolean(const CClipPolygon& a, const CClipPolygon& b, CClipPolygonArra
     if (!a.First() || !b.First() || !a.IsFinite() || !b.IsFinite())
         return 0;
     const int before[3] = {aOutsideB.GetCount(), bOutsideA.GetCount(), common.GetCount()};
-    CClipPolygon* s = WorkingCopy(a);
-    CClipPolygon* t = WorkingCopy(b);
+    const int exponent = ScaleExponent(a, b);
+    CClipPolygon* s = WorkingCopy(a, exponent);
+    CClipPolygon* t = WorkingCopy(b, exponent);
     if (AreBoxesApart(*s, *t)) {
         aOutsideB.Append(s->Copy());
         bOutsideA.Append(t->Copy());
@@ -557,9 +613,9 @@ int nclip_boolean(const CClipPolygon& a, const CClipPolygon& b, CClipPolygonArra
         aOutsideB.Append(s->Copy());
         bOutsideA.Append(t->Copy());
     }
-    Adopt(aOutsideB, before[0]);
-    Adopt(bOutsideA, before[1]);
-    Adopt(common, before[2]);
+    Adopt(aOutsideB, before[0], exponent);
+    Adopt(bOutsideA, before[1], exponent);
+    Adopt(common, before[2], exponent);
     delete s;
     delete t;
     return 1;
