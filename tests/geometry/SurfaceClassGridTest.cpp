@@ -2,6 +2,7 @@
 // is saved and reopened with the interval counts the build gave it, and a grid that would pass the
 // cell cap is shown coarsened, with the same end values.
 #include "FACETTER/Facetter.h"
+#include "geometry/AdaptiveSampling.h"
 #include "geometry/Arc.h"
 #include "geometry/Cone.h"
 #include "geometry/Cylinder.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 using namespace varlix_test;
 
@@ -122,6 +124,38 @@ TEST(SurfaceClassGrid, SavedAfterAFineAdaptiveGridReopens) {
             EXPECT_EQ(back->GetVCount(), nv) << c.name;
         }
     EXPECT_GE(curved, 8);
+}
+
+TEST(SurfaceClassGrid, GridPastTheCellCapIsShownCoarsened) {
+    // A 60 mm sphere at a chord tolerance whose adaptive grid would pass the cap: the grid is thinned
+    // to fit, keeps the ends of both ranges, and draws.
+    CSphere s(CPosition(32, 32, 0), 30.0);
+    s.SetDisplayMode(SURF_DISPLAY_GRID);
+    s.SetChordTolerance(0.0005);
+    const CInterval ur = s.GetURange(), vr = s.GetVRange();
+    SurfaceSampleList equator = SampleSurfaceAlongU(s, (vr.lo + vr.hi) / 2, 0.0005);
+    SurfaceSampleList meridian = SampleSurfaceAlongV(s, ur.lo, 0.0005);
+    const long long fullU = equator->GetCount() - 1, fullV = meridian->GetCount() - 1;
+    ASSERT_GT(fullU * fullV, kMaxGridCells);
+
+    const long long nu = s.GetUCount(), nv = s.GetVCount();
+    ASSERT_TRUE(s.HasGrid());
+    EXPECT_LE(nu * nv, kMaxGridCells);
+    EXPECT_GT(nu * nv, kMaxGridCells / 2);
+    EXPECT_EQ(s.GetGridX().RowHigh(), nu);
+    EXPECT_EQ(s.GetGridX().ColHigh(), nv);
+    // The thinning keeps the proportion of the two directions.
+    EXPECT_NEAR(static_cast<double>(nu) / nv, static_cast<double>(fullU) / fullV, 0.01);
+    for (const auto& [i, j, u, v] : {std::tuple{0LL, 0LL, ur.lo, vr.lo}, std::tuple{nu, 0LL, ur.hi, vr.lo},
+                                     std::tuple{0LL, nv, ur.lo, vr.hi}, std::tuple{nu, nv, ur.hi, vr.hi}})
+        EXPECT_LT(Distance(s.GridPoint(static_cast<int>(i), static_cast<int>(j)), s.PointAt(u, v)), 1e-6)
+            << i << " " << j;
+
+    Screen screen;
+    EXPECT_EQ(s.Draw(&screen.dev), 1);
+    // The disc of radius 30 about (32, 32), and nothing outside it.
+    EXPECT_GT(screen.LitCount(), 2500);
+    EXPECT_EQ(screen.LitIn(0, 0, 63, 0), 0);
 }
 
 } // namespace
