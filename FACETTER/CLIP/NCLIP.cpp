@@ -21,11 +21,15 @@ constexpr int kMaxIntersectionPasses = 32;
 constexpr int kMaxBisections = 4096;
 // Starting capacity of the loop array.
 constexpr int kLoopCapacity = 64;
-// Coordinates whose largest magnitude lies outside [2^-kScaleBand, 2^kScaleBand] are brought to
-// magnitudes below 1 by a power of two before the clip, and the results taken back: cross products
-// of coordinates near 2^512 (about 1e154) overflow, and those of coordinates near 2^-512 underflow.
-// Scaling by a power of two is exact, so the clip is that of the same polygons at an ordinary size.
+// Coordinates whose largest magnitude lies outside [2^-kScaleBand, 2^kScaleBand] are scaled by a
+// power of two that brings it just below 2^kScaledExponent before the clip, and the results taken
+// back.  Cross products of coordinates near 2^512 (about 1e154) overflow, and those of coordinates
+// near 2^-512 underflow; at 2^499 differences stay below 2^500 and their products below 2^1000,
+// while a polygon 2^1000 times smaller than the other (an ordinary cell against a huge trim loop)
+// still has products of normal size.  Scaling by a power of two is exact, so the clip is that of the
+// same polygons at another size.
 constexpr int kScaleBand = 256;
+constexpr int kScaledExponent = 499;
 // Each pair of edges of the two polygons meets in at most two points, each inserted into both
 // chains; the passes after the first only find points that rounding moved.  Beyond this many new
 // vertices per pair of input edges (and a few more), the insertion stops.
@@ -56,8 +60,8 @@ bool StrictlySameSide(const GmVec2& p, const GmVec2& d, const GmVec2& a, const G
     return Cross(d, Sub(a, p)) * Cross(d, Sub(b, p)) > 0.0;
 }
 
-// The power of two that brings the largest coordinate magnitude of both polygons below 1, or 0 when
-// the coordinates lie within the ordinary band.
+// The power of two by which the coordinates of both polygons are divided for the clip: 0 when
+// their largest magnitude lies within the ordinary band.
 int ScaleExponent(const CClipPolygon& a, const CClipPolygon& b) {
     double largest = 0.0;
     for (const CClipPolygon* p : {&a, &b})
@@ -67,7 +71,7 @@ int ScaleExponent(const CClipPolygon& a, const CClipPolygon& b) {
         return 0;
     int exponent = 0;
     std::frexp(largest, &exponent);
-    return std::abs(exponent) > kScaleBand ? exponent : 0;
+    return std::abs(exponent) > kScaleBand ? exponent - kScaledExponent : 0;
 }
 
 void ScaleBy(CClipPolygon& p, int exponent) {

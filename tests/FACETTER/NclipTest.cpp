@@ -280,7 +280,7 @@ TEST(Nclip, HugeAndTinyCoordinatesEndWithTheScaledResult) {
         EXPECT_TRUE(n == 0 || (std::isfinite(p1.x) && std::isfinite(p1.y))) << s;
     }
     // One polygon huge, the other at an ordinary size: a cell inside a huge triangle, and across the
-    // edge of one.
+    // edge of one.  The cell keeps products of normal size at the scale the clip works at.
     const Pts cell = Square(0, 0, 1);
     for (double s : {1e155, 1e200, 1e300}) {
         const Pts around = {{-s, -s}, {s, -s}, {0, s}};
@@ -290,6 +290,11 @@ TEST(Nclip, HugeAndTinyCoordinatesEndWithTheScaledResult) {
             auto b = MakePolygon(cell);
             BooleanResult r;
             EXPECT_EQ(nclip_boolean(*a, *b, r.aOut, r.bOut, r.common), 1) << s;
+            // The cell lies within the one, and half of it within the other.
+            const double within = big == &around ? 1.0 : 0.5;
+            EXPECT_NEAR(-TotalArea(r.common), within, 1e-12) << s;
+            EXPECT_NEAR(-TotalArea(r.bOut), 1.0 - within, 1e-12) << s;
+            ExpectClockwise(r.common, "huge");
         }
     }
 }
