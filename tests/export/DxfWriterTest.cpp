@@ -5,6 +5,7 @@
 #include "export/DxfWriter.h"
 
 #include "ExportFixtures.h"
+#include "IndependentReaders.h"
 #include "platform/UiRecorder.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,7 @@ TEST_F(DxfWriter, EmptyListIsTheHeaderAndAnEmptyEntitiesSection) {
         expect.push_back(line);
     EXPECT_EQ(CrLfLines(ReadText(path)), expect);
     EXPECT_TRUE(ui.Events().empty());
+    ExpectEzdxfReadsBack(path, CObList());
 }
 
 // The handles of group 5 are entity ids in decimal digits, which readers take as hexadecimal; the
@@ -126,6 +128,7 @@ TEST_F(DxfWriter, EveryKindReadsBackAsItsGeometry) {
     const std::string path = PathOf("part.dxf");
     ExportDxf(path.c_str(), doc.all);
     EXPECT_EQ(ui.MessageTexts(), std::vector<CString>(6, CString(kDxfUnsupportedEntity)));
+    ExpectEzdxfReadsBack(path, doc.all);
     const std::string text = ReadText(path);
     const std::vector<Record> r = ReadDxf(text);
     std::vector<std::string> names;
@@ -242,6 +245,7 @@ TEST_F(DxfWriter, ArcAnglesEllipseParametersAndSplines) {
         list.AddTail(o);
     const std::string path = PathOf("angles.dxf");
     ExportDxf(path.c_str(), list);
+    ExpectEzdxfReadsBack(path, list);
     const std::vector<Record> r = ReadDxf(ReadText(path));
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[4].name, "CIRCLE");

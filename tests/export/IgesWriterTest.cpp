@@ -5,6 +5,7 @@
 #include "export/IgesWriter.h"
 
 #include "ExportFixtures.h"
+#include "IndependentReaders.h"
 #include "platform/MessageBox.h"
 #include "platform/UiRecorder.h"
 
@@ -206,6 +207,7 @@ TEST_F(IgesWriter, EveryKindReadsBackAsItsGeometry) {
     EXPECT_EQ(ui.MessageTexts(), std::vector<CString>(6, CString(kIgesUnsupportedEntity)));
     for (const auto& e : ui.Events())
         EXPECT_EQ(e.nType & MB_TYPEMASK, MB_OK);
+    ExpectOcctReadsBack("iges", path, doc.all, 25.4);
 
     IgesFile f(ReadText(path));
     EXPECT_EQ(f.sections['G'][12].substr(0, 2), "1,");
@@ -288,6 +290,7 @@ TEST_F(IgesWriter, ParameterLinesWrapBeforeTheItemThatPassesSixty) {
     list.AddTail(&line);
     const std::string path = PathOf("wrap");
     ExportIges(path.c_str(), list, IGES_UNIT_MILLIMETRE, "", "", "", kStart1, kStart2);
+    ExpectOcctReadsBack("iges", path, list);
     IgesFile f(ReadText(path));
     const auto& P = f.sections['P'];
     ASSERT_GT(P.size(), 1u);
@@ -321,6 +324,7 @@ TEST_F(IgesWriter, ArcsRunCounterClockwise) {
     list.AddTail(&clockwiseCircle);
     const std::string path = PathOf("arcs.igs");
     ExportIges(path.c_str(), list, IGES_UNIT_MILLIMETRE, "", "", "", "", "");
+    ExpectOcctReadsBack("iges", path, list);
     IgesFile f(ReadText(path));
     ASSERT_EQ(f.entities.size(), 4u);
     // The arc from 10 degrees back to -10 degrees is the arc from -10 degrees on to 10 degrees.

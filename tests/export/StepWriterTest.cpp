@@ -5,6 +5,7 @@
 #include "export/StepWriter.h"
 
 #include "ExportFixtures.h"
+#include "IndependentReaders.h"
 #include "platform/UiRecorder.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,7 @@ TEST_F(StepWriter, EveryKindAsEntityInstances) {
     const std::string path = PathOf("part.stp");
     ExportStep(path.c_str(), doc.all, 1, "", "", "", kOrganisation);
     EXPECT_EQ(ui.MessageTexts(), std::vector<CString>(6, CString(kStepUnsupportedEntity)));
+    ExpectOcctReadsBack("step", path, doc.all);
     StepData s(ReadText(path));
     std::vector<std::string> names;
     for (long n : s.order)
@@ -267,6 +269,7 @@ TEST_F(StepWriter, LongRecordsBreakAfterACommaFromColumnSeventySeven) {
     list.AddTail(&spline);
     const std::string path = PathOf("long.stp");
     ExportStep(path.c_str(), list, 1, "", "", "", kOrganisation);
+    ExpectOcctReadsBack("step", path, list);
     StepData s(ReadText(path));
     ASSERT_EQ(s.Name(530), "B_SPLINE_CURVE_WITH_KNOTS");
     // The record's lines: each but the last ends at the first comma at or after index 76.
@@ -345,6 +348,7 @@ TEST_F(StepWriter, RationalSplinesEllipticArcsNamesAndSkippedKinds) {
     const std::string path = PathOf("rational.stp");
     ExportStep(path.c_str(), list, 1, "", "", "", kOrganisation);
     EXPECT_EQ(ui.MessageTexts(), std::vector<CString>(1, CString(kStepUnsupportedEntity)));
+    ExpectOcctReadsBack("step", path, list);
     StepData s(ReadText(path));
     // Control points through the placement; the weights in the rational complex entity.
     EXPECT_EQ(s.Params(501), "'',(1.00000000000000,0.00000000000000,2.00000000000000)");
