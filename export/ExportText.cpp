@@ -115,15 +115,20 @@ bool CExportTextFile::Open(const char* path) {
     m_path = path ? path : "";
     m_failed = false;
     m_target = ReplacedFile(m_path);
-    if (!m_target.empty()) {
+    struct stat st {};
+    const bool exists = !m_target.empty() && ::stat(m_target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe cannot be replaced: it is written to.  A folder is no output.
+        if (!S_ISDIR(st.st_mode))
+            m_file = std::fopen(m_target.c_str(), "wb");
+    } else if (!m_target.empty() && (!exists || ::access(m_target.c_str(), W_OK) == 0)) {
+        // A file the user may not write stays as it is.
         std::string temp = m_target + ".XXXXXX";
         const int fd = ::mkstemp(temp.data());
         if (fd >= 0) {
             m_temp = temp;
             // The new file gets the old one's permissions, or those a newly created file gets.
-            struct stat st {};
-            const mode_t mode = ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
-            ::fchmod(fd, mode);
+            ::fchmod(fd, exists ? (st.st_mode & 07777) : NewFileMode());
             m_file = ::fdopen(fd, "wb");
             if (!m_file)
                 ::close(fd);
@@ -151,11 +156,12 @@ void CExportTextFile::Write(const std::string& text) {
 bool CExportTextFile::Close() {
     if (!m_file)
         return false;
-    bool ok =
-        !m_failed && std::fflush(m_file) == 0 && std::ferror(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
+    const bool replacing = !m_temp.empty();
+    bool ok = !m_failed && std::fflush(m_file) == 0 && std::ferror(m_file) == 0 &&
+              (!replacing || ::fsync(::fileno(m_file)) == 0);
     ok = std::fclose(m_file) == 0 && ok;
     m_file = nullptr;
-    ok = ok && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    ok = ok && (!replacing || std::rename(m_temp.c_str(), m_target.c_str()) == 0);
     if (ok)
         m_temp.clear();
     Drop();

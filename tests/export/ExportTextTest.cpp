@@ -198,4 +198,37 @@ TEST_F(ExportText, AReplacedFileKeepsItsModeAndItsLink) {
     }
 }
 
+// What cannot be replaced: a file the user may not write stays as it was, a folder is no output;
+// a device is written to, not replaced.
+TEST_F(ExportText, ReadOnlyFilesFoldersAndDevices) {
+    CLine line(CPosition(0, 0, 0), CPosition(1, 0, 0));
+    CObList list;
+    list.AddTail(&line);
+    for (const Writer& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        const std::string locked = PathOf("locked"), folder = PathOf("folder");
+        std::ofstream(locked, std::ios::binary) << "old";
+        ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+        std::filesystem::create_directory(folder);
+        CUiRecorder ui;
+        w.write(folder, list);
+        // Root may write any file: then the locked one is replaced like any other.
+        const bool root = geteuid() == 0;
+        w.write(locked, list);
+        w.write("/dev/null", list);
+        std::vector<CString> expect{CString(("Cannot create the export file " + folder).c_str())};
+        if (!root)
+            expect.push_back(CString(("Cannot create the export file " + locked).c_str()));
+        EXPECT_EQ(ui.MessageTexts(), expect);
+        if (!root) {
+            EXPECT_EQ(ReadText(locked), "old");
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+        EXPECT_EQ(FolderEntries(m_dir), (std::vector<std::string>{"folder", "locked"}));
+        std::filesystem::remove(locked);
+        std::filesystem::remove(folder);
+    }
+}
+
 } // namespace
