@@ -22,7 +22,8 @@ std::string ExportFormat(const char* format, ...) __attribute__((format(printf, 
 // An output text file written through the C runtime; each Line ends in CR LF.  The text goes to a
 // temporary file in the output's folder, which replaces the output only when all of it is written:
 // an export that fails on the way (a full disk, a file-size limit) leaves the old file as it was and
-// no temporary file behind.  An output that is a symbolic link has its target replaced.
+// no temporary file behind.  An output that is a symbolic link has its target replaced; a device or
+// a pipe is written to in place; a folder, or a file the user may not write, is refused.
 class CExportTextFile {
 public:
     CExportTextFile() = default;
