@@ -28,7 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
-#include <regex>
 
 namespace {
 
@@ -313,12 +312,18 @@ std::vector<PdfWord> PdfWords(const std::string& pdf) {
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
         html.append(buffer, n);
     EXPECT_EQ(pclose(pipe), 0) << html;
-    const std::regex word(
-        R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        words.push_back(PdfWord{m[5].str(), std::stod(m[1].str()), std::stod(m[2].str()),
-                                std::stod(m[3].str()), std::stod(m[4].str())});
+    // Each word is <word xMin="..." yMin="..." xMax="..." yMax="...">text</word>.
+    auto number = [&](size_t at, const char* name) {
+        const std::string key = std::string(name) + "=\"";
+        const size_t from = html.find(key, at);
+        return from == std::string::npos ? NAN : std::strtod(html.c_str() + from + key.size(), nullptr);
+    };
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        const size_t open = html.find('>', at), close = html.find("</word>", at);
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            break;
+        words.push_back(PdfWord{html.substr(open + 1, close - open - 1), number(at, "xMin"),
+                                number(at, "yMin"), number(at, "xMax"), number(at, "yMax")});
     }
     return words;
 }
@@ -349,9 +354,13 @@ TEST_F(GraphicsViewPrintTest, PrintedTextHasAReadableSizeOnThePage) {
     // The part axes, the orientation triad and the scale bar's label (a length such as "50.0").
     for (const std::string t : {"X", "Y", "Z", "x", "y", "z"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
-    EXPECT_EQ(std::count_if(
-                  texts.begin(), texts.end(),
-                  [](const std::string& t) { return std::regex_match(t, std::regex("[0-9]+\\.[0-9]+")); }),
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) {
+                                const size_t point = t.find('.');
+                                return point != std::string::npos && point > 0 && point + 1 < t.size() &&
+                                       t.find_first_not_of("0123456789.") == std::string::npos &&
+                                       t.find('.', point + 1) == std::string::npos;
+                            }),
               1);
 }
 
