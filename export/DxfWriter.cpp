@@ -17,7 +17,9 @@
 #include "geometry/PntCurve.h"
 #include "platform/ObList.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -204,6 +206,34 @@ void DxfWritePointCloud(const CPntCloud& cloud) {
         DxfWritePointAt(cloud.GetPosition(i), point);
 }
 
+// The handle (group 5) of an entity that carries one: its id, written in decimal digits, which a
+// reader takes as a hexadecimal number.
+bool HasHandle(CEntity* e) {
+    return (e->GetType() == ENT_ELLIPSE && ExportedAs<CEllipse>(e)) ||
+           (e->GetType() == ENT_NURBSCURVE && ExportedAs<CNurbsCurve>(e));
+}
+
+// The header: the format version, without which readers take the file for the oldest one, which has
+// no SPLINE and no ELLIPSE and reads no subclass data; and the next free handle, above every handle
+// in the file, for a reader that adds objects.
+void DxfWriteHeader(const CObList& entities) {
+    unsigned long long seed = 1;
+    for (POSITION pos = entities.GetHeadPosition(); pos;) {
+        CEntity* e = ExportedEntity(entities.GetNext(pos));
+        if (!e || !HasHandle(e))
+            continue;
+        const unsigned long long handle = std::strtoull(std::to_string(e->GetId()).c_str(), nullptr, 16);
+        seed = std::max(seed, handle + 1);
+    }
+    DxfWriteGroup(0, "SECTION");
+    DxfWriteGroup(2, "HEADER");
+    DxfWriteGroup(9, "$ACADVER");
+    DxfWriteGroup(1, "AC1015");
+    DxfWriteGroup(9, "$HANDSEED");
+    DxfWriteGroup(5, ExportFormat("%llX", seed).c_str());
+    DxfWriteGroup(0, "ENDSEC");
+}
+
 void DxfWriteEntity(CEntity* e) {
     switch (e->GetType()) {
     case ENT_PNTCLOUD:
@@ -258,6 +288,7 @@ void ExportDxf(const char* path, const CObList& entities) {
     if (!file.Open(path))
         return;
     g_dxf = &file;
+    DxfWriteHeader(entities);
     DxfWriteGroup(0, "SECTION");
     DxfWriteGroup(2, "ENTITIES");
     for (POSITION pos = entities.GetHeadPosition(); pos;)

@@ -1,8 +1,9 @@
 #pragma once
-// The DXF writer: a list of entities as an ASCII DXF file holding only an ENTITIES section.
+// The DXF writer: a list of entities as an ASCII DXF file of format version AC1015: a HEADER section
+// with the version and the handle seed, then the ENTITIES section.
 // Points, lines, circles and arcs, ellipses, NURBS curves (as SPLINE) and point clouds (one POINT
 // per cloud point) are written; any other kind is reported with a message box and skipped.  Layers
-// are written as their numbers; there is no HEADER, TABLES or BLOCKS section.  Not reentrant: one
+// are written as their numbers; there is no TABLES, BLOCKS or OBJECTS section.  Not reentrant: one
 // export at a time.
 
 #include "foundation/Transf.h"

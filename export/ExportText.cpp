@@ -7,7 +7,10 @@
 
 #include <clocale>
 #include <cstdarg>
+#include <cstdlib>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,6 +44,29 @@ private:
     locale_t m_old;
 };
 
+// The file an export to path replaces: the path itself, or the file a symbolic link there names
+// (so that the link stays); empty for an empty path.
+std::string ReplacedFile(const std::string& path) {
+    if (path.empty())
+        return path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            std::string target = real;
+            std::free(real);
+            return target;
+        }
+    }
+    return path;
+}
+
+// The permissions of a newly created file under the process's umask.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 void Report(const char* text, const std::string& path) {
     AfxMessageBox((std::string(text) + path).c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
@@ -72,16 +98,46 @@ std::string ExportFormat(const char* format, ...) {
 }
 
 CExportTextFile::~CExportTextFile() {
+    Drop();
+}
+
+void CExportTextFile::Drop() {
     if (m_file)
         std::fclose(m_file);
+    m_file = nullptr;
+    if (!m_temp.empty())
+        ::unlink(m_temp.c_str());
+    m_temp.clear();
 }
 
 bool CExportTextFile::Open(const char* path) {
+    Drop();
     m_path = path ? path : "";
     m_failed = false;
-    m_file = m_path.empty() ? nullptr : std::fopen(m_path.c_str(), "wb");
-    if (!m_file)
+    m_target = ReplacedFile(m_path);
+    struct stat st {};
+    const bool exists = !m_target.empty() && ::stat(m_target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe cannot be replaced: it is written to.  A folder is no output.
+        if (!S_ISDIR(st.st_mode))
+            m_file = std::fopen(m_target.c_str(), "wb");
+    } else if (!m_target.empty() && (!exists || ::access(m_target.c_str(), W_OK) == 0)) {
+        // A file the user may not write stays as it is.
+        std::string temp = m_target + ".XXXXXX";
+        const int fd = ::mkstemp(temp.data());
+        if (fd >= 0) {
+            m_temp = temp;
+            // The new file gets the old one's permissions, or those a newly created file gets.
+            ::fchmod(fd, exists ? (st.st_mode & 07777) : NewFileMode());
+            m_file = ::fdopen(fd, "wb");
+            if (!m_file)
+                ::close(fd);
+        }
+    }
+    if (!m_file) {
+        Drop();
         Report(kCannotCreate, m_path);
+    }
     return m_file != nullptr;
 }
 
@@ -100,10 +156,16 @@ void CExportTextFile::Write(const std::string& text) {
 bool CExportTextFile::Close() {
     if (!m_file)
         return false;
-    const bool failed = m_failed || std::ferror(m_file) != 0;
-    const bool closed = std::fclose(m_file) == 0;
+    const bool replacing = !m_temp.empty();
+    bool ok = !m_failed && std::fflush(m_file) == 0 && std::ferror(m_file) == 0 &&
+              (!replacing || ::fsync(::fileno(m_file)) == 0);
+    ok = std::fclose(m_file) == 0 && ok;
     m_file = nullptr;
-    if (failed || !closed) {
+    ok = ok && (!replacing || std::rename(m_temp.c_str(), m_target.c_str()) == 0);
+    if (ok)
+        m_temp.clear();
+    Drop();
+    if (!ok) {
         Report(kCannotWrite, m_path);
         return false;
     }

@@ -19,26 +19,36 @@ class CObject;
 // printf-style formatting in the C locale (decimal point '.', no grouping).
 std::string ExportFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// An output text file written through the C runtime; each Line ends in CR LF.
+// An output text file written through the C runtime; each Line ends in CR LF.  The text goes to a
+// temporary file in the output's folder, which replaces the output only when all of it is written:
+// an export that fails on the way (a full disk, a file-size limit) leaves the old file as it was and
+// no temporary file behind.  An output that is a symbolic link has its target replaced; a device or
+// a pipe is written to in place; a folder, or a file the user may not write, is refused.
 class CExportTextFile {
 public:
     CExportTextFile() = default;
+    // A file that was not closed is dropped: its temporary file goes, the output stays as it was.
     ~CExportTextFile();
     CExportTextFile(const CExportTextFile&) = delete;
     CExportTextFile& operator=(const CExportTextFile&) = delete;
 
-    // Creates (or truncates) the file; false, with a message box, when it cannot be created.
+    // Starts the file; false, with a message box, when it cannot be created.
     bool Open(const char* path);
     bool IsOpen() const { return m_file != nullptr; }
     void Line(const std::string& text);
     // Raw text, line ends included.
     void Write(const std::string& text);
-    // Closes the file; false, with a message box, when anything could not be written.
+    // Writes out the rest and puts the file in place of the output; false, with a message box, when
+    // anything could not be written (the output then stays as it was).
     bool Close();
 
 private:
+    void Drop();
+
     std::FILE* m_file = nullptr;
-    std::string m_path;
+    std::string m_path;   // as given, for the messages
+    std::string m_target; // the file replaced
+    std::string m_temp;   // the temporary file while open
     bool m_failed = false;
 };
 

@@ -115,7 +115,8 @@ long IgesWriteGlobal(const char* productName, const std::string& fileName, const
         GlobalText("Company:" + Printable(organisation)),
         "8,",
         "0,",
-        ",;",
+        // The 25th parameter, the date of the model's last change, is left empty.
+        ";",
     };
     long G = 1;
     for (const std::string& line : lines)

@@ -329,7 +329,8 @@ void StepWriteContext(int metric, std::time_t now) {
         StepWriteLine("#55=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));");
         StepWriteLine("#56=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.001),#55,'closure',");
     } else {
-        StepWriteLine("#52=SI_UNIT(*,.CENTI.,.METRE.);");
+        // The centimetre is a length unit, which readers need to see in the uncertainty's unit.
+        StepWriteLine("#52=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.CENTI.,.METRE.));");
         StepWriteLine("#53=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(2.54),#52);");
         StepWriteLine("#54=DIMENSIONAL_EXPONENTS(1.0,0.0,0.0,0.0,0.0,0.0,0.0);");
         StepWriteLine("#55=(CONVERSION_BASED_UNIT('INCH',#53)LENGTH_UNIT()NAMED_UNIT(#54));");

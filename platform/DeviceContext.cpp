@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPagedPaintDevice>
@@ -16,6 +18,7 @@
 #include <QPen>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +34,37 @@ namespace {
 // left of and 6 pixels above a point is centred on it.
 constexpr int kFixedFontPixels = 11;
 constexpr int kSystemFontPixels = 13;
+// The resolution at which those sizes are meant: a printer's text has the size it has on such a screen.
+constexpr double kScreenDpi = 96.0;
+
+// The stock fonts are these files of Debian's fonts-dejavu-core, loaded by the program itself, so that
+// the marks and labels look the same whatever fonts a machine has and whatever "monospace" means there.
+// A machine without them gets the system's fixed-pitch and default fonts, and a warning once.
+constexpr const char* kFixedFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+constexpr const char* kSystemFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The family of the font file, loaded once; empty when it cannot be loaded.
+QString LoadedFamily(const char* file) {
+    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) {
+        qWarning("Varlix: cannot load the font %s (Debian package fonts-dejavu-core); marks and labels use "
+                 "the system's fonts and may sit off their points",
+                 file);
+        return QString();
+    }
+    return families.front();
+}
+
+const QString& FixedFamily() {
+    static const QString family = LoadedFamily(kFixedFontFile);
+    return family;
+}
+
+const QString& SystemFamily() {
+    static const QString family = LoadedFamily(kSystemFontFile);
+    return family;
+}
 
 // The dash patterns of one-pixel pens, as runs of pixels on, off, on, off, ...
 struct DashPattern {
@@ -218,7 +252,9 @@ struct CDeviceContext::Impl {
     std::map<int, Stamp> dotStamps;                  // by pen width
     std::map<std::pair<int, unsigned char>, Stamp> glyphs;  // by font and character
     QFont fonts[2];
-    int ascent[2] = {0, 0};
+    double ascent[2] = {0, 0};
+    QPointF cellCentre[2]; // of the first character cell at the screen size
+    double textScale = 1.0;
     bool fontMade[2] = {false, false};
 
     bool printing = false;  // fixed with the device, found once
@@ -414,24 +450,50 @@ struct CDeviceContext::Impl {
         return *(dotStamp = &dotStamps[width]);
     }
 
-    void MakeFont(int which) {
-        if (fontMade[which])
-            return;
+    // The stock font at its screen size.  Hinting is chosen here, not by the machine's font settings.
+    static QFont StockFont(int which) {
         QFont f;
         if (which == ANSI_FIXED_FONT) {
-            f = QFont(QStringLiteral("monospace"));
+            const QString& family = FixedFamily();
+            f = QFont(family.isEmpty() ? QStringLiteral("monospace") : family);
             f.setStyleHint(QFont::TypeWriter);
             f.setFixedPitch(true);
             f.setPixelSize(kFixedFontPixels);
         } else {
+            if (!SystemFamily().isEmpty())
+                f = QFont(SystemFamily());
             f.setPixelSize(kSystemFontPixels);
         }
         f.setStyleStrategy(QFont::NoAntialias);
+        f.setHintingPreference(QFont::PreferVerticalHinting);
+        return f;
+    }
+
+    // Device pixels per pixel of a 96 dpi screen: 1 except on a printer.
+    double TextScale() const {
+        if (!Printing())
+            return 1.0;
+        const QPaintDevice* dev = borrowed ? (painter ? painter->device() : nullptr) : device;
+        const int dpi = dev ? dev->logicalDpiY() : 0;
+        return dpi > 0 ? dpi / kScreenDpi : 1.0;
+    }
+
+    void MakeFont(int which) {
+        if (fontMade[which])
+            return;
+        QFont f = StockFont(which);
+        const QFontMetricsF screen(f);
+        cellCentre[which] = QPointF(screen.averageCharWidth() / 2.0, screen.height() / 2.0);
+        textScale = TextScale();
+        if (textScale != 1.0)
+            f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * textScale))));
         fonts[which] = f;
-        ascent[which] = QFontMetrics(f).ascent();
+        ascent[which] = QFontMetricsF(f).ascent();
         fontMade[which] = true;
     }
 
+    // On a printer the text grows about the centre of its first character cell at the screen size, so
+    // that a mark centred in that cell on the screen stays centred on its point on the page.
     void PaintText(QPainter* p, int x, int y, const QString& text, COLORREF color, bool opaque) {
         p->setFont(fonts[font]);
         p->setPen(QColorOf(color));
@@ -441,7 +503,13 @@ struct CDeviceContext::Impl {
         } else {
             p->setBackgroundMode(Qt::TransparentMode);
         }
-        p->drawText(QPoint(x, y + ascent[font]), text);
+        if (textScale == 1.0) {
+            p->drawText(QPoint(x, y + static_cast<int>(std::lround(ascent[font]))), text);
+            return;
+        }
+        const QPointF centre = QPointF(x, y) + cellCentre[font];
+        const QPointF topLeft = centre - cellCentre[font] * textScale;
+        p->drawText(QPointF(topLeft.x(), topLeft.y() + ascent[font]), text);
     }
 
     const Stamp& Glyph(unsigned char ch) {

@@ -12,7 +12,10 @@
 //   - text is placed by its top-left corner, on a transparent background unless OPAQUE is chosen,
 //     in the selected stock font and the text colour, never antialiased;
 //   - colours are COLORREF words (red in the low byte).
-// On a printer the same calls draw vector lines and text; there the pixel rules do not apply.
+// On a printer the same calls draw vector lines and text; there the pixel rules do not apply, and
+// text has the size it has on a 96 dpi screen, from the printer's resolution, grown about the centre
+// of its first character cell (so that a mark centred in that cell stays on its point).  The stock
+// fonts are DejaVu Sans Mono and DejaVu Sans (fonts-dejavu-core), whatever fonts the machine has.
 
 #include "platform/Color.h"
 #include "platform/Point.h"

@@ -22,6 +22,7 @@
 #include <QPrintEngine>
 #include <QPrinter>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -229,10 +230,13 @@ TEST_F(GraphicsViewPrintTest, TheViewPrintsScaledToThePageAndComesBackUnchanged)
     EXPECT_GT(CountColour(page, green, 1500, 1245, 2500, 1255), 900);
     EXPECT_EQ(CountColour(page, green, 0, 0, 1490, 6000), 0);
     EXPECT_EQ(CountColour(page, green, 2510, 0, 4000, 6000), 0);
-    // The part axes: an eighth of the printed width (500 pixels) from the pivot at (2000, 1500).
-    EXPECT_EQ(ColorAt(page, 2490, 1500), RGB(255, 0, 0));
-    EXPECT_EQ(ColorAt(page, 2000, 1010), RGB(0, 255, 0));
-    EXPECT_EQ(CountColour(page, RGB(255, 0, 0), 2510, 1495, 2520, 1505), 0);
+    // The part axes: an eighth of the printed width (500 pixels) from the pivot at (2000, 1500).  The
+    // letter at the end of an axis spans its character cell, 6.25 times the screen's at 600 dpi,
+    // about the end: nothing red lies beyond it.
+    EXPECT_EQ(ColorAt(page, 2470, 1500), RGB(255, 0, 0));
+    EXPECT_EQ(ColorAt(page, 2000, 1030), RGB(0, 255, 0));
+    EXPECT_GT(CountColour(page, RGB(255, 0, 0), 2475, 1460, 2530, 1550), 50);
+    EXPECT_EQ(CountColour(page, RGB(255, 0, 0), 2530, 1495, 2600, 1505), 0);
     // The scale bar in its printing sizes: width / 16 = 250 pixels is 50 units at scale 5, from
     // x = 3000 / 40 = 75 at y = 3000 - 75, with ticks of 3000 / 150 = 20 pixels up and down.
     const COLORREF yellow = PaletteColor(PAL_YELLOW);
@@ -240,18 +244,9 @@ TEST_F(GraphicsViewPrintTest, TheViewPrintsScaledToThePageAndComesBackUnchanged)
     EXPECT_GE(CountColour(page, yellow, 75, 2905, 76, 2946), 40);
     EXPECT_GE(CountColour(page, yellow, 325, 2905, 326, 2946), 40);
     EXPECT_EQ(CountColour(page, yellow, 327, 2910, 340, 2940), 0);
-    // Its label "50.0" at (325 + 2 * 20, 2925 - 2 * 20), as the same font writes it on a page.
-    CImagePrinter expected(4000, 6000);
-    {
-        CDeviceContext dc(&expected);
-        dc.SelectStockFont(ANSI_FIXED_FONT);
-        dc.SetBkMode(TRANSPARENT);
-        dc.SetTextColor(yellow);
-        dc.TextOut(365, 2885, "50.0");
-    }
-    const QImage label = expected.Page();
-    EXPECT_GT(CountColour(label, yellow, 360, 2880, 1200, 3100), 20);
-    EXPECT_EQ(page.copy(360, 2880, 840, 220), label.copy(360, 2880, 840, 220));
+    // Its label "50.0" near (325 + 2 * 20, 2925 - 2 * 20), right of the bar's end; the size of the
+    // text on paper is checked on the PDF below.
+    EXPECT_GT(CountColour(page, yellow, 327, 2700, 1200, 2960), 20);
     // Nothing of the picture below it.
     EXPECT_EQ(CountNonWhite(page, 0, 3100, 4000, 6000), 0);
 
@@ -262,6 +257,111 @@ TEST_F(GraphicsViewPrintTest, TheViewPrintsScaledToThePageAndComesBackUnchanged)
     EXPECT_EQ(m_view->m_nClientWidth, kWidth);
     EXPECT_EQ(m_view->m_nClientHeight, kHeight);
     EXPECT_EQ(Screen(), before);
+}
+
+// A mark written as text grows with the printer's resolution and stays centred on its point: at
+// 600 dpi the text is 6.25 times its screen size.
+TEST_F(GraphicsViewPrintTest, AnOMarkOnThePageIsReadableAndOnItsPoint) {
+    CentreTopView();
+    m_doc->m_markers.AddTail(new CPickMarker(CPosition(-100, -100, 0), CPickMarker::MARK_CIRCLE));
+    const QImage screen = Screen();
+    const QImage page = PrintOn(4000, 6000);
+    const COLORREF yellow = PaletteColor(PAL_YELLOW);
+    // The bounding box of the mark's pixels about the point: (300, 400) on the screen and
+    // (1500, 2000) on the page.
+    auto box = [&](const QImage& img, int cx, int cy, int r) {
+        int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x)
+                if (ColorAt(img, x, y) == yellow) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        return std::array<int, 4>{x0, y0, x1, y1};
+    };
+    const auto s = box(screen, 300, 400, 15);
+    const auto p = box(page, 1500, 2000, 150);
+    ASSERT_GE(s[2], 0);
+    ASSERT_GE(p[2], 0);
+    const double k = 600.0 / 96.0;
+    EXPECT_NEAR(p[2] - p[0] + 1, (s[2] - s[0] + 1) * k, 1.5 * k);
+    EXPECT_NEAR(p[3] - p[1] + 1, (s[3] - s[1] + 1) * k, 1.5 * k);
+    EXPECT_NEAR((p[0] + p[2]) / 2.0, 1500, 1.5 * k);
+    EXPECT_NEAR((p[1] + p[3]) / 2.0, 2000, 1.5 * k);
+}
+
+// The words of a PDF page with their boxes in points, as poppler's pdftotext finds them.
+struct PdfWord {
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+std::vector<PdfWord> PdfWords(const std::string& pdf) {
+    std::vector<PdfWord> words;
+    const std::string command = "pdftotext -bbox '" + pdf + "' - 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot run " << command;
+        return words;
+    }
+    std::string html;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        html.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << html;
+    // Each word is <word xMin="..." yMin="..." xMax="..." yMax="...">text</word>.
+    auto number = [&](size_t at, const char* name) {
+        const std::string key = std::string(name) + "=\"";
+        const size_t from = html.find(key, at);
+        return from == std::string::npos ? NAN : std::strtod(html.c_str() + from + key.size(), nullptr);
+    };
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        const size_t open = html.find('>', at), close = html.find("</word>", at);
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            break;
+        words.push_back(PdfWord{html.substr(open + 1, close - open - 1), number(at, "xMin"),
+                                number(at, "yMin"), number(at, "xMax"), number(at, "yMax")});
+    }
+    return words;
+}
+
+// On paper the axis letters and the scale bar's label are text of about the size the screen shows
+// at 96 dpi (8 to 10 points), whatever the printer's resolution: its own context sizes them.  A box
+// of pdftotext spans the font's ascent and descent, 1.16 times the size of this font.
+TEST_F(GraphicsViewPrintTest, PrintedTextHasAReadableSizeOnThePage) {
+    CentreTopView();
+    AddLine(CPosition(-100, 50, 0), CPosition(100, 50, 0), PAL_GREEN);
+    m_doc->m_nDisplayFlags |=
+        CGraphicsView::SHOW_PART_AXES | CGraphicsView::SHOW_ORIENTATION_AXES | CGraphicsView::SHOW_VIEW_SCALE;
+    m_view->SendCommand(ID_FILE_PRINT_DIRECT);
+    ASSERT_EQ(m_print->PdfPrinter().resolution(), 1200);
+    const std::vector<PdfWord> words = PdfWords(m_pdf);
+    std::vector<std::string> texts;
+    for (const PdfWord& w : words) {
+        texts.push_back(w.text);
+        SCOPED_TRACE(w.text + " at " + std::to_string(w.xMin) + ", " + std::to_string(w.yMin));
+        const double height = w.yMax - w.yMin;
+        EXPECT_GE(height, 8.0 * 1.1) << w.text;
+        EXPECT_LE(height, 10.0 * 1.25) << w.text;
+        // A character of 8 to 10 points is 5 to 6 points wide in a fixed-pitch font.
+        const double width = (w.xMax - w.xMin) / static_cast<double>(w.text.size());
+        EXPECT_GE(width, 4.5) << w.text;
+        EXPECT_LE(width, 6.5) << w.text;
+    }
+    // The part axes, the orientation triad and the scale bar's label (a length such as "50.0").
+    for (const std::string t : {"X", "Y", "Z", "x", "y", "z"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) {
+                                const size_t point = t.find('.');
+                                return point != std::string::npos && point > 0 && point + 1 < t.size() &&
+                                       t.find_first_not_of("0123456789.") == std::string::npos &&
+                                       t.find('.', point + 1) == std::string::npos;
+                            }),
+              1);
 }
 
 TEST_F(GraphicsViewPrintTest, ThePageRatioFollowsTheTighterDirection) {
@@ -276,10 +376,12 @@ TEST_F(GraphicsViewPrintTest, ThePageRatioFollowsTheTighterDirection) {
         SCOPED_TRACE(c.pageWidth);
         const QImage page = PrintOn(c.pageWidth, c.pageHeight);
         const int w = static_cast<int>(kWidth * c.r), h = static_cast<int>(kHeight * c.r);
-        // The part axes from the pivot at the scaled centre, w / 8 long.
-        EXPECT_EQ(ColorAt(page, w / 2 + w / 8 - 3, h / 2), RGB(255, 0, 0));
+        // The part axes from the pivot at the scaled centre, w / 8 long, beyond the letter at its end
+        // nothing red.
+        EXPECT_EQ(ColorAt(page, w / 2 + w / 8 - 30, h / 2), RGB(255, 0, 0));
         EXPECT_EQ(
-            CountColour(page, RGB(255, 0, 0), w / 2 + w / 8 + 3, h / 2 - 2, w / 2 + w / 8 + 8, h / 2 + 2), 0);
+            CountColour(page, RGB(255, 0, 0), w / 2 + w / 8 + 30, h / 2 - 2, w / 2 + w / 8 + 40, h / 2 + 2),
+            0);
         EXPECT_EQ(CountNonWhite(page, w + 2, 0, c.pageWidth, c.pageHeight), 0);
     }
     EXPECT_EQ(m_view->m_dScale, 1.0);

@@ -5,6 +5,7 @@
 #include "export/DxfWriter.h"
 
 #include "ExportFixtures.h"
+#include "IndependentReaders.h"
 #include "platform/UiRecorder.h"
 
 #include <gtest/gtest.h>
@@ -45,19 +46,26 @@ struct Record {
     }
 };
 
-// The records of the ENTITIES section; codes are checked for their 3-column form.
+// The HEADER section with the handle seed, and the start of the ENTITIES section.
+std::vector<std::string> HeaderLines(const std::string& seed) {
+    return {"  0",       "SECTION", "  2", "HEADER", "  9",    "$ACADVER", "  1",     "AC1015", "  9",
+            "$HANDSEED", "  5",     seed,  "  0",    "ENDSEC", "  0",      "SECTION", "  2",    "ENTITIES"};
+}
+constexpr size_t kHeaderLines = 18, kSeedLine = 11;
+
+// The records of the ENTITIES section after the header; codes are checked for their 3-column form.
 std::vector<Record> ReadDxf(const std::string& text) {
     const std::vector<std::string> lines = CrLfLines(text);
     std::vector<Record> records;
     EXPECT_EQ(lines.size() % 2, 0u);
-    EXPECT_GE(lines.size(), 8u);
-    if (lines.size() < 8)
+    EXPECT_GE(lines.size(), kHeaderLines + 4);
+    if (lines.size() < kHeaderLines + 4)
         return records;
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
-              (std::vector<std::string>{"  0", "SECTION", "  2", "ENTITIES"}));
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + kHeaderLines),
+              HeaderLines(lines[kSeedLine]));
     EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
               (std::vector<std::string>{"  0", "ENDSEC", "  0", "EOF"}));
-    for (size_t i = 4; i + 4 < lines.size(); i += 2) {
+    for (size_t i = kHeaderLines; i + 4 < lines.size(); i += 2) {
         EXPECT_EQ(lines[i].size(), 3u) << lines[i];
         const int code = std::atoi(lines[i].c_str());
         if (code == 0)
@@ -80,12 +88,38 @@ CVector V(const CPosition& p) {
 
 class DxfWriter : public ExportTest {};
 
-TEST_F(DxfWriter, EmptyListIsEightLines) {
+TEST_F(DxfWriter, EmptyListIsTheHeaderAndAnEmptyEntitiesSection) {
     CUiRecorder ui;
     const std::string path = PathOf("empty.dxf");
     ExportDxf(path.c_str(), CObList());
-    EXPECT_EQ(ReadText(path), "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+    std::vector<std::string> expect = HeaderLines("1");
+    for (const char* line : {"  0", "ENDSEC", "  0", "EOF"})
+        expect.push_back(line);
+    EXPECT_EQ(CrLfLines(ReadText(path)), expect);
     EXPECT_TRUE(ui.Events().empty());
+    ExpectEzdxfReadsBack(path, CObList());
+}
+
+// The handles of group 5 are entity ids in decimal digits, which readers take as hexadecimal; the
+// seed lies above all of them.
+TEST_F(DxfWriter, HandleSeedLiesAboveEveryHandle) {
+    CUiRecorder ui;
+    ExportDocument doc;
+    const std::string path = PathOf("seed.dxf");
+    ExportDxf(path.c_str(), doc.all);
+    const std::vector<std::string> lines = CrLfLines(ReadText(path));
+    ASSERT_GT(lines.size(), kHeaderLines);
+    const unsigned long long seed = std::strtoull(lines[kSeedLine].c_str(), nullptr, 16);
+    int handles = 0;
+    for (size_t i = kHeaderLines; i + 1 < lines.size(); i += 2)
+        if (lines[i] == "  5") {
+            ++handles;
+            EXPECT_LT(std::strtoull(lines[i + 1].c_str(), nullptr, 16), seed) << lines[i + 1];
+        }
+    EXPECT_EQ(handles, 2); // the ellipse's and the spline's
+    EXPECT_EQ(
+        lines[kSeedLine],
+        ExportFormat("%llX", std::strtoull(std::to_string(doc.spline->GetId()).c_str(), nullptr, 16) + 1));
 }
 
 TEST_F(DxfWriter, EveryKindReadsBackAsItsGeometry) {
@@ -94,6 +128,7 @@ TEST_F(DxfWriter, EveryKindReadsBackAsItsGeometry) {
     const std::string path = PathOf("part.dxf");
     ExportDxf(path.c_str(), doc.all);
     EXPECT_EQ(ui.MessageTexts(), std::vector<CString>(6, CString(kDxfUnsupportedEntity)));
+    ExpectEzdxfReadsBack(path, doc.all);
     const std::string text = ReadText(path);
     const std::vector<Record> r = ReadDxf(text);
     std::vector<std::string> names;
@@ -162,26 +197,6 @@ TEST_F(DxfWriter, EveryKindReadsBackAsItsGeometry) {
     ExpectXYZ(r[7], 10, CVector(2, 2, 2), 0);
 }
 
-// The values of group 5 are entity ids, which depend on what ran before.
-std::string WithoutHandles(const std::string& text) {
-    std::vector<std::string> lines = CrLfLines(text);
-    std::string out;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i % 2 == 1 && lines[i - 1] == "  5")
-            lines[i] = "id";
-        out += lines[i] + "\r\n";
-    }
-    return out;
-}
-
-TEST_F(DxfWriter, DocumentMatchesItsGoldenFile) {
-    CUiRecorder ui;
-    ExportDocument doc;
-    const std::string path = PathOf("part.dxf");
-    ExportDxf(path.c_str(), doc.all);
-    ExpectGolden(ReadText(path), "part.dxf", WithoutHandles);
-}
-
 TEST_F(DxfWriter, ArbitraryAxisFrames) {
     struct Case {
         const char* name;
@@ -230,6 +245,7 @@ TEST_F(DxfWriter, ArcAnglesEllipseParametersAndSplines) {
         list.AddTail(o);
     const std::string path = PathOf("angles.dxf");
     ExportDxf(path.c_str(), list);
+    ExpectEzdxfReadsBack(path, list);
     const std::vector<Record> r = ReadDxf(ReadText(path));
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[4].name, "CIRCLE");

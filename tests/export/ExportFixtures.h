@@ -174,20 +174,6 @@ inline std::string ReplaceAll(std::string text, const std::string& from, const s
     return text;
 }
 
-// Compares a written file with its golden copy in tests/data/export after `normalise` has taken out
-// what depends on the order the tests run in (entity ids, the names of temporary entities).  With
-// VARLIX_UPDATE_GOLDEN set the golden copy is written instead.
-template <class Normalise> void ExpectGolden(const std::string& written, const char* golden, Normalise normalise) {
-    const std::string path = std::string(VARLIX_TEST_DATA) + "/export/" + golden;
-    if (std::getenv("VARLIX_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::binary) << normalise(written);
-        return;
-    }
-    const std::string expect = ReadText(path);
-    ASSERT_FALSE(expect.empty()) << path;
-    EXPECT_EQ(normalise(written), expect);
-}
-
 // The parts of text between the delimiters.
 inline std::vector<std::string> Split(const std::string& text, char delimiter) {
     std::vector<std::string> parts;

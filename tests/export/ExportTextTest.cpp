@@ -1,6 +1,7 @@
 // The writers' shared text layer: numbers in the C locale while the program runs in a locale with a
 // decimal comma (made in the scratch folder when the system has none), for the formatter and for
-// each writer; file names after the last separator; the counter-clockwise run of arcs.
+// each writer; file names after the last separator; the counter-clockwise run of arcs; outputs
+// replaced only by a whole file, on a full disk, over a symbolic link and with the old permissions.
 #include "export/ExportText.h"
 
 #include "ExportFixtures.h"
@@ -12,7 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace varlix_test;
 
@@ -91,6 +98,137 @@ TEST_F(ExportText, FileNamesAndCounterClockwiseRuns) {
     CounterClockwise(1.0, -0.5, from, to);
     EXPECT_EQ(from, 0.5);
     EXPECT_EQ(to, 1.0);
+}
+
+// The three writers, each writing the list to a path.
+struct Writer {
+    const char* name;
+    std::function<void(const std::string&, const CObList&)> write;
+};
+
+std::vector<Writer> Writers() {
+    return {
+        {"IGES",
+         [](const std::string& p, const CObList& l) {
+             ExportIges(p.c_str(), l, IGES_UNIT_MILLIMETRE, "", "", "", "", "");
+         }},
+        {"DXF", [](const std::string& p, const CObList& l) { ExportDxf(p.c_str(), l); }},
+        {"STEP", [](const std::string& p, const CObList& l) { ExportStep(p.c_str(), l, 1, "", "", "", ""); }},
+    };
+}
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The disk fills up halfway through the export (a file-size limit, in a child process so that the
+// limit ends with it): the old file stays as it was, the failure is reported, no temporary file is left.
+TEST_F(ExportText, AnExportCutShortKeepsTheOldFile) {
+    constexpr rlim_t kLimit = 8192;
+    CPntCloud cloud;
+    for (int i = 0; i < 2000; ++i)
+        cloud.AddPoint(i * 0.125, -i * 0.25, i * 0.5, 1, 0);
+    CObList list;
+    list.AddTail(&cloud);
+    std::string old;
+    for (int i = 0; i < 2000; ++i)
+        old += "the previous export\r\n";
+    for (const Writer& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        const std::string path = PathOf("part.out");
+        std::ofstream(path, std::ios::binary) << old;
+        ASSERT_GT(old.size(), kLimit);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{kLimit, kLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(2);
+            CUiRecorder ui;
+            w.write(path, list);
+            const std::vector<CString> texts = ui.MessageTexts();
+            _exit(texts.size() == 1 && texts[0] == CString(("Cannot write the export file " + path).c_str())
+                      ? 0
+                      : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no limit, 3: the failure was not reported as it should be";
+        EXPECT_EQ(ReadText(path), old);
+        EXPECT_EQ(FolderEntries(m_dir), std::vector<std::string>{"part.out"});
+        // Without the limit the same export replaces the file.
+        CUiRecorder ui;
+        w.write(path, list);
+        EXPECT_TRUE(ui.Events().empty());
+        EXPECT_GT(ReadText(path).size(), kLimit);
+        EXPECT_NE(ReadText(path), old);
+        EXPECT_EQ(FolderEntries(m_dir), std::vector<std::string>{"part.out"});
+    }
+}
+
+// A replaced file keeps its permissions; a symbolic link stays a link, and its target is replaced.
+TEST_F(ExportText, AReplacedFileKeepsItsModeAndItsLink) {
+    CLine line(CPosition(0, 0, 0), CPosition(1, 0, 0));
+    CObList list;
+    list.AddTail(&line);
+    for (const Writer& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        std::filesystem::remove_all(m_dir / "t");
+        std::filesystem::create_directories(m_dir / "t");
+        const std::string target = PathOf("t/target"), link = PathOf("t/link");
+        std::ofstream(target, std::ios::binary) << "old";
+        ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+        std::filesystem::create_symlink(target, link);
+        CUiRecorder ui;
+        w.write(link, list);
+        EXPECT_TRUE(ui.Events().empty());
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_NE(ReadText(target), "old");
+        EXPECT_EQ(ReadText(target), ReadText(link));
+        struct stat st {};
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(FolderEntries(m_dir / "t"), (std::vector<std::string>{"link", "target"}));
+    }
+}
+
+// What cannot be replaced: a file the user may not write stays as it was, a folder is no output;
+// a device is written to, not replaced.
+TEST_F(ExportText, ReadOnlyFilesFoldersAndDevices) {
+    CLine line(CPosition(0, 0, 0), CPosition(1, 0, 0));
+    CObList list;
+    list.AddTail(&line);
+    for (const Writer& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        const std::string locked = PathOf("locked"), folder = PathOf("folder");
+        std::ofstream(locked, std::ios::binary) << "old";
+        ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+        std::filesystem::create_directory(folder);
+        CUiRecorder ui;
+        w.write(folder, list);
+        // Root may write any file: then the locked one is replaced like any other.
+        const bool root = geteuid() == 0;
+        w.write(locked, list);
+        w.write("/dev/null", list);
+        std::vector<CString> expect{CString(("Cannot create the export file " + folder).c_str())};
+        if (!root)
+            expect.push_back(CString(("Cannot create the export file " + locked).c_str()));
+        EXPECT_EQ(ui.MessageTexts(), expect);
+        if (!root) {
+            EXPECT_EQ(ReadText(locked), "old");
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+        EXPECT_EQ(FolderEntries(m_dir), (std::vector<std::string>{"folder", "locked"}));
+        std::filesystem::remove(locked);
+        std::filesystem::remove(folder);
+    }
 }
 
 } // namespace

@@ -5,10 +5,13 @@
 #include "export/IgesWriter.h"
 
 #include "ExportFixtures.h"
+#include "IndependentReaders.h"
 #include "platform/MessageBox.h"
 #include "platform/UiRecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 #include <clocale>
 #include <cmath>
@@ -135,7 +138,7 @@ TEST_F(IgesWriter, EmptyListIsTheExactFrame) {
                                   "8HCompany:,",
                                   "8,",
                                   "0,",
-                                  ",;"};
+                                  ";"};
     for (int i = 0; i < 24; ++i)
         expect.push_back(Numbered(global[i], 'G', i + 1));
     expect.push_back(Numbered("S      2G     24D      0P      0", 'T', 1));
@@ -144,6 +147,55 @@ TEST_F(IgesWriter, EmptyListIsTheExactFrame) {
     // Nothing but the output is left in the folder.
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
+}
+
+// The Global section's parameters as a reader splits them: by the delimiter, Hollerith strings taken
+// whole, up to the record end.
+std::vector<std::string> GlobalParameters(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line;
+    std::vector<std::string> params(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ';')
+            return params;
+        if (c == ',') {
+            params.emplace_back();
+            continue;
+        }
+        const size_t h = text.find('H', i);
+        if (std::isdigit(static_cast<unsigned char>(c)) && h != std::string::npos && params.back().empty() &&
+            text.find_first_not_of("0123456789", i) == h) {
+            const size_t n = std::stoul(text.substr(i, h - i));
+            params.back() = text.substr(h + 1, n);
+            i = h + n;
+            continue;
+        }
+        if (c != ' ')
+            params.back() += c;
+    }
+    ADD_FAILURE() << "no record end";
+    return params;
+}
+
+// IGES 5.0 (version flag 8) has 25 global parameters; the last, the date of the model's last change,
+// is left empty.
+TEST_F(IgesWriter, GlobalSectionHoldsTheTwentyFiveParameters) {
+    CUiRecorder ui;
+    const std::string path = PathOf("global.igs");
+    ExportIges(path.c_str(), CObList(), IGES_UNIT_INCH, "P", "A", "O", kStart1, kStart2);
+    IgesFile f(ReadText(path));
+    const std::vector<std::string> params = GlobalParameters(f.sections['G']);
+    ASSERT_EQ(params.size(), 25u);
+    EXPECT_EQ(params[0], ",");
+    EXPECT_EQ(params[1], ";");
+    EXPECT_EQ(params[2], "Product Name:P");
+    EXPECT_EQ(params[13], "1");
+    EXPECT_EQ(params[14], "INCH");
+    EXPECT_EQ(params[22], "8");
+    EXPECT_EQ(params[23], "0");
+    EXPECT_EQ(params[24], "");
 }
 
 TEST_F(IgesWriter, EveryKindReadsBackAsItsGeometry) {
@@ -155,6 +207,7 @@ TEST_F(IgesWriter, EveryKindReadsBackAsItsGeometry) {
     EXPECT_EQ(ui.MessageTexts(), std::vector<CString>(6, CString(kIgesUnsupportedEntity)));
     for (const auto& e : ui.Events())
         EXPECT_EQ(e.nType & MB_TYPEMASK, MB_OK);
+    ExpectOcctReadsBack("iges", path, doc.all, 25.4);
 
     IgesFile f(ReadText(path));
     EXPECT_EQ(f.sections['G'][12].substr(0, 2), "1,");
@@ -229,27 +282,6 @@ TEST_F(IgesWriter, EveryKindReadsBackAsItsGeometry) {
                                                     "2",   "0", "2", "0", "0", "0", "1", "0", "0", "1"}));
 }
 
-// The label and subscript of every second D line name entities whose ids and default names depend
-// on what ran before.
-std::string WithoutLabels(const std::string& text) {
-    std::string out;
-    for (const std::string& line : CrLfLines(text)) {
-        std::string l = line;
-        if (l.size() == 80 && l[72] == 'D' && std::atoi(l.substr(73).c_str()) % 2 == 0)
-            l.replace(56, 16, 16, '.');
-        out += l + "\r\n";
-    }
-    return out;
-}
-
-TEST_F(IgesWriter, DocumentMatchesItsGoldenFile) {
-    CUiRecorder ui;
-    ExportDocument doc;
-    const std::string path = PathOf("part.igs");
-    ExportIges(path.c_str(), doc.all, IGES_UNIT_MILLIMETRE, "", "", "", kStart1, kStart2);
-    ExpectGolden(ReadText(path), "part.igs", WithoutLabels);
-}
-
 TEST_F(IgesWriter, ParameterLinesWrapBeforeTheItemThatPassesSixty) {
     CUiRecorder ui;
     CLine line(CPosition(1234.56789012345, -2345.67890123456, 3456.78901234567),
@@ -258,6 +290,7 @@ TEST_F(IgesWriter, ParameterLinesWrapBeforeTheItemThatPassesSixty) {
     list.AddTail(&line);
     const std::string path = PathOf("wrap");
     ExportIges(path.c_str(), list, IGES_UNIT_MILLIMETRE, "", "", "", kStart1, kStart2);
+    ExpectOcctReadsBack("iges", path, list);
     IgesFile f(ReadText(path));
     const auto& P = f.sections['P'];
     ASSERT_GT(P.size(), 1u);
@@ -291,6 +324,7 @@ TEST_F(IgesWriter, ArcsRunCounterClockwise) {
     list.AddTail(&clockwiseCircle);
     const std::string path = PathOf("arcs.igs");
     ExportIges(path.c_str(), list, IGES_UNIT_MILLIMETRE, "", "", "", "", "");
+    ExpectOcctReadsBack("iges", path, list);
     IgesFile f(ReadText(path));
     ASSERT_EQ(f.entities.size(), 4u);
     // The arc from 10 degrees back to -10 degrees is the arc from -10 degrees on to 10 degrees.

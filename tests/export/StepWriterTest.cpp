@@ -5,6 +5,7 @@
 #include "export/StepWriter.h"
 
 #include "ExportFixtures.h"
+#include "IndependentReaders.h"
 #include "platform/UiRecorder.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ std::vector<std::string> FixedPart(const std::string& fileName, bool metric) {
         l.push_back("#55=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));");
         l.push_back("#56=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.001),#55,'closure',");
     } else {
-        l.push_back("#52=SI_UNIT(*,.CENTI.,.METRE.);");
+        l.push_back("#52=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.CENTI.,.METRE.));");
         l.push_back("#53=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(2.54),#52);");
         l.push_back("#54=DIMENSIONAL_EXPONENTS(1.0,0.0,0.0,0.0,0.0,0.0,0.0);");
         l.push_back("#55=(CONVERSION_BASED_UNIT('INCH',#53)LENGTH_UNIT()NAMED_UNIT(#54));");
@@ -170,6 +171,7 @@ TEST_F(StepWriter, EveryKindAsEntityInstances) {
     const std::string path = PathOf("part.stp");
     ExportStep(path.c_str(), doc.all, 1, "", "", "", kOrganisation);
     EXPECT_EQ(ui.MessageTexts(), std::vector<CString>(6, CString(kStepUnsupportedEntity)));
+    ExpectOcctReadsBack("step", path, doc.all);
     StepData s(ReadText(path));
     std::vector<std::string> names;
     for (long n : s.order)
@@ -249,26 +251,6 @@ TEST_F(StepWriter, EveryKindAsEntityInstances) {
     EXPECT_EQ(s.Params(530), "#61,#529");
 }
 
-// The cloud's points carry the name of a temporary point, numbered by what ran before.
-std::string WithoutTemporaryNames(const std::string& text) {
-    std::string out = text;
-    for (size_t at = out.find("'PntCurve_"); at != std::string::npos; at = out.find("'PntCurve_", at + 1)) {
-        size_t end = at + 10;
-        while (end < out.size() && std::isdigit(static_cast<unsigned char>(out[end])))
-            ++end;
-        out.replace(at + 10, end - at - 10, "n");
-    }
-    return out;
-}
-
-TEST_F(StepWriter, DocumentMatchesItsGoldenFile) {
-    CUiRecorder ui;
-    ExportDocument doc;
-    const std::string path = PathOf("part.stp");
-    ExportStep(path.c_str(), doc.all, 1, "", "", "", kOrganisation);
-    ExpectGolden(ReadText(path), "part.stp", WithoutTemporaryNames);
-}
-
 TEST_F(StepWriter, LongRecordsBreakAfterACommaFromColumnSeventySeven) {
     CUiRecorder ui;
     const int n = 30;
@@ -287,6 +269,7 @@ TEST_F(StepWriter, LongRecordsBreakAfterACommaFromColumnSeventySeven) {
     list.AddTail(&spline);
     const std::string path = PathOf("long.stp");
     ExportStep(path.c_str(), list, 1, "", "", "", kOrganisation);
+    ExpectOcctReadsBack("step", path, list);
     StepData s(ReadText(path));
     ASSERT_EQ(s.Name(530), "B_SPLINE_CURVE_WITH_KNOTS");
     // The record's lines: each but the last ends at the first comma at or after index 76.
@@ -365,6 +348,7 @@ TEST_F(StepWriter, RationalSplinesEllipticArcsNamesAndSkippedKinds) {
     const std::string path = PathOf("rational.stp");
     ExportStep(path.c_str(), list, 1, "", "", "", kOrganisation);
     EXPECT_EQ(ui.MessageTexts(), std::vector<CString>(1, CString(kStepUnsupportedEntity)));
+    ExpectOcctReadsBack("step", path, list);
     StepData s(ReadText(path));
     // Control points through the placement; the weights in the rational complex entity.
     EXPECT_EQ(s.Params(501), "'',(1.00000000000000,0.00000000000000,2.00000000000000)");
