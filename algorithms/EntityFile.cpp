@@ -530,7 +530,8 @@ bool EntityFileCursor::Fetch(std::string& line) {
 void EntityFileCursor::Keep(const std::string& line) {
     if (m_keptTooMuch)
         return;
-    if (m_kept.size() + line.size() > kMaxKeptBytes) {
+    // Each line's length is kept beside its text.
+    if (m_kept.size() + line.size() + sizeof(uint16_t) * (m_keptLengths.size() + 1) > kMaxKeptBytes) {
         m_keptTooMuch = true;
         m_kept.clear();
         m_kept.shrink_to_fit();
