@@ -327,6 +327,13 @@ void walk(const Problem& problem, double tolerance, double start, double h, int 
     Walk<Problem>(problem, tolerance, out).Run(start, h, n, last, periodic);
 }
 
+// The length the walks against an ellipse sample by: its semi-major axis a, or the radius of curvature
+// b^2 / a at the ends of that axis when it is smaller, so that a slender ellipse's ends, where two
+// crossings or a touching point lie close together, fall between samples no wider than them.
+double ellipse_sample_size(double a, double b) {
+    return std::min(a, b * b / a);
+}
+
 // The distance of (x, y) from the ellipse b^2 x^2 + a^2 y^2 = a^2 b^2 near it: the function over
 // its gradient, exact to first order in the distance.
 double ellipse_distance(double x, double y, double a, double b) {
@@ -553,7 +560,7 @@ int intersect_ellipse_arc(const CEllipse* e, const CArc* arc, CurveIntersection*
     if (!(r > 0.0) || !(problem.a > 0.0) || !(problem.b > 0.0) || !is_finite(r) || !is_finite(problem.a) ||
         !is_finite(problem.b) || !finite_frame(frame))
         return fail(count, status, INTERSECT_NONE);
-    const int n = sample_count(kTwoPi * r / problem.a, 4);
+    const int n = sample_count(kTwoPi * r / ellipse_sample_size(problem.a, problem.b), 4);
     const double h = kTwoPi / n;
     const double tolerance =
         tangency_tolerance(std::max({problem.a, problem.b, r, std::hypot(c.X(), c.Y())}));
@@ -606,7 +613,8 @@ int intersect_ellipse_nurbs(const CEllipse* e, const CNurbsCurve* c, CurveInters
     problem.b = e->GetMinorRadius();
     if (!(problem.b > 0.0) || !is_finite(problem.b))
         return fail(count, status, INTERSECT_NONE);
-    return intersect_conic_nurbs(e, FirstKind::Ellipse, problem, problem.a, records, count, status);
+    return intersect_conic_nurbs(e, FirstKind::Ellipse, problem, ellipse_sample_size(problem.a, problem.b), records,
+                                 count, status);
 }
 
 int intersect_arc_ellipse(const CArc* arc, const CEllipse* e, CurveIntersection* records, int* count,

@@ -21,11 +21,12 @@
 class CNurbsCurve;
 
 // The arc's whole circle, walked by its angle in the ellipse's frame, in at least 100 steps and
-// 4 per ellipse semi-axis a of the circle's circumference.  param1 is the ellipse's polar angle.
+// 4 per ellipse semi-axis a of the circle's circumference, or per radius of curvature b^2 / a at the
+// ends of that axis when it is smaller.  param1 is the ellipse's polar angle.
 int intersect_ellipse_arc(const CEllipse* e, const CArc* arc, CurveIntersection* records, int* count,
                           int* status);
 // The NURBS curve walked by its own parameter, in at least 100 steps and 10 per line length, arc
-// radius or ellipse semi-axis a of its rough length.  The NURBS curve always counts as inside.
+// radius or ellipse semi-axis a (or b^2 / a, as above) of its rough length.  The NURBS curve always counts as inside.
 int intersect_line_nurbs(const CLine* line, const CNurbsCurve* c, CurveIntersection* records, int* count,
                          int* status);
 int intersect_arc_nurbs(const CArc* arc, const CNurbsCurve* c, CurveIntersection* records, int* count,

@@ -127,6 +127,18 @@ std::vector<Config> Configs() {
         {"circle of radius a about the ellipse's centre", [](double s, double push) {
              return Pair{Ellipse(s), Circle(s, 0, 0, 2.0 * s - push), {At(s, 2 * s, 0), At(s, -2 * s, 0)}};
          }});
+    // A slender ellipse (a = 2 s, b = 0.3 s) touched from outside at the ends of its long axis by
+    // large circles, whose samples fall wide of those ends unless the walk sets its step by the
+    // curvature there.
+    for (double r : {2.0, 13.45}) {
+        out.push_back({"circle of radius " + std::to_string(r) + " outside a slender ellipse",
+                       [r](double s, double push) {
+                           return Pair{
+                               std::make_shared<CEllipse>(Placement(s), 2.0 * s, 0.3 * s, 0.0, kTwoPi, 1),
+                               Circle(s, (2.0 + r) * s - push, 0, r * s),
+                               {At(s, 2 * s, 0)}};
+                       }});
+    }
     out.push_back({"circle inside the ellipse at its vertex", [](double s, double push) {
                        return Pair{Ellipse(s), Circle(s, 1.6 * s + push, 0, 0.4 * s), {At(s, 2 * s, 0)}};
                    }});
