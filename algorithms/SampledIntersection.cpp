@@ -613,8 +613,8 @@ int intersect_ellipse_nurbs(const CEllipse* e, const CNurbsCurve* c, CurveInters
     problem.b = e->GetMinorRadius();
     if (!(problem.b > 0.0) || !is_finite(problem.b))
         return fail(count, status, INTERSECT_NONE);
-    return intersect_conic_nurbs(e, FirstKind::Ellipse, problem, ellipse_sample_size(problem.a, problem.b), records,
-                                 count, status);
+    return intersect_conic_nurbs(e, FirstKind::Ellipse, problem, ellipse_sample_size(problem.a, problem.b),
+                                 records, count, status);
 }
 
 int intersect_arc_ellipse(const CArc* arc, const CEllipse* e, CurveIntersection* records, int* count,
