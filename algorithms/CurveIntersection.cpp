@@ -18,6 +18,7 @@
 #include "geometry/Line.h"
 #include "geometry/NurbsCurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -25,12 +26,6 @@ namespace {
 
 // Slack of the range tests, in the unit of the parameter (length or radians).
 constexpr double kRangeSlack = 1.0e-10;
-// A line this close to the circle's radius, or circles this close to touching, touch (model units).
-constexpr double kTouchTolerance = 1.0e-10;
-// Centres closer than this are concentric (model units).
-constexpr double kConcentricTolerance = 1.0e-10;
-// The discriminant of the line/ellipse quadratic below this in magnitude is a double root.
-constexpr double kDoubleRootTolerance = 1.0e-10;
 // Distance given to records that do not lie inside both curves, so that they sort last.
 constexpr double kOutsideDistance = 1.0e20;
 constexpr double kPi = 3.141592653589793;
@@ -46,6 +41,10 @@ bool is_finite(const CTransf& f) {
                 return false;
     const CVector& t = f.GetTranslation();
     return is_finite(t.X()) && is_finite(t.Y()) && is_finite(t.Z());
+}
+
+double planar_size(const CPosition& p) {
+    return std::hypot(p.X(), p.Y());
 }
 
 bool in_plane(const CPosition& local) {
@@ -105,7 +104,8 @@ Kind kind_of(const CCurve* c) {
 void set_inside_flags(const CCurve* c1, const CCurve* c2, CurveIntersection* records, int count) {
     for (int i = 0; i < count; ++i)
         records[i].inside =
-            curve_param_in_range(c1, records[i].param1) && curve_param_in_range(c2, records[i].param2) ? 1 : 0;
+            curve_param_in_range(c1, records[i].param1) && curve_param_in_range(c2, records[i].param2) ? 1
+                                                                                                       : 0;
 }
 
 void swap_record_params(CurveIntersection* records, int count) {
@@ -164,20 +164,24 @@ int intersect_segments(const CTransf& frame1, double length1, const CPosition& a
     record->tangent = 0;
     record->param1 = x;
     record->param2 = s;
-    record->inside = param_in_interval(0.0, x, length1) && param_in_interval(0.0, s, (b2 - a2).Length()) ? 1 : 0;
+    record->inside =
+        param_in_interval(0.0, x, length1) && param_in_interval(0.0, s, (b2 - a2).Length()) ? 1 : 0;
     return 1;
 }
 
-int intersect_line_line(const CLine* l1, const CLine* l2, CurveIntersection* records, int* count, int* status) {
+int intersect_line_line(const CLine* l1, const CLine* l2, CurveIntersection* records, int* count,
+                        int* status) {
     *count = 0;
-    if (!intersect_segments(l1->GetPlacement(), l1->GetLength(), line_start(l2), line_end(l2), records, status))
+    if (!intersect_segments(l1->GetPlacement(), l1->GetLength(), line_start(l2), line_end(l2), records,
+                            status))
         return 0;
     *count = 1;
     set_inside_flags(l1, l2, records, *count);
     return 1;
 }
 
-int intersect_line_arc(const CLine* line, const CArc* arc, CurveIntersection* records, int* count, int* status) {
+int intersect_line_arc(const CLine* line, const CArc* arc, CurveIntersection* records, int* count,
+                       int* status) {
     *count = 0;
     const CTransf& frame = arc->GetPlacement();
     const CPosition a = PointToFrame(frame, line_start(line)), b = PointToFrame(frame, line_end(line));
@@ -191,7 +195,8 @@ int intersect_line_arc(const CLine* line, const CArc* arc, CurveIntersection* re
     const double s0 = -(u.X() * a.X() + u.Y() * a.Y());
     const CPosition f = a + s0 * u;
     const double d = std::sqrt(f.X() * f.X() + f.Y() * f.Y());
-    if (std::fabs(d - r) < kTouchTolerance) {
+    const double touch = tangency_tolerance(std::max({r, planar_size(a), planar_size(b)}));
+    if (std::fabs(d - r) < touch) {
         write_record(records, count, PointFromFrame(frame, f), 1, s0, std::atan2(f.Y(), f.X()));
     } else if (d > r) {
         return fail(count, status, INTERSECT_NONE);
@@ -219,18 +224,19 @@ int intersect_arc_arc(const CArc* a1, const CArc* a2, CurveIntersection* records
     if (!(r1 > 0.0) || !(r2 > 0.0) || !is_finite(r1) || !is_finite(r2) || !is_finite(frame))
         return fail(count, status, INTERSECT_NONE);
     const double d = std::sqrt(c.X() * c.X() + c.Y() * c.Y());
-    if (d < kConcentricTolerance)
+    const double touch = tangency_tolerance(std::max({r1, r2, d}));
+    if (d < touch)
         return fail(count, status, INTERSECT_NONE);
     const double alpha = std::atan2(c.Y(), c.X());
     // Points on arc2's circle at angle theta, with tangent flag.
     double thetas[2];
     int n = 0, tangent = 0;
-    if (std::fabs(r1 + r2 - d) < kTouchTolerance) {
+    if (std::fabs(r1 + r2 - d) < touch) {
         thetas[n++] = alpha;
         tangent = 1;
     } else if (r1 + r2 < d) {
         return fail(count, status, INTERSECT_NONE);
-    } else if (std::fabs(std::fabs(r1 - r2) - d) < kTouchTolerance) {
+    } else if (std::fabs(std::fabs(r1 - r2) - d) < touch) {
         // Touching from inside: on the line of centres, on the far side of the small circle from the
         // large circle's centre.
         thetas[n++] = r2 >= r1 ? alpha : alpha + kPi;
@@ -263,7 +269,8 @@ int intersect_ellipse_line(const CEllipse* e, const CLine* line, CurveIntersecti
     if (!in_plane(a) || !in_plane(b))
         return fail(count, status, INTERSECT_NOT_COPLANAR);
     const double ea = e->GetRadius(), eb = e->GetMinorRadius();
-    if (!(ea > 0.0) || !(eb > 0.0) || !is_finite(ea) || !is_finite(eb) || !is_finite(frame) || IsZeroVector(b - a))
+    if (!(ea > 0.0) || !(eb > 0.0) || !is_finite(ea) || !is_finite(eb) || !is_finite(frame) ||
+        IsZeroVector(b - a))
         return fail(count, status, INTERSECT_NONE);
     // A + t u on b^2 x^2 + a^2 y^2 = a^2 b^2: Qa t^2 + 2 Qb t + Qc = 0.
     const CUnitVector u(b - a);
@@ -272,15 +279,25 @@ int intersect_ellipse_line(const CEllipse* e, const CLine* line, CurveIntersecti
     const double qb = u.X() * a.X() * b2 + u.Y() * a.Y() * a2;
     const double qc = a.X() * a.X() * b2 + a.Y() * a.Y() * a2 - a2 * b2;
     const double disc = qb * qb - qa * qc;
+    // Whether the line touches is decided on lengths, not on the discriminant (which grows with the
+    // sixth power of the size): the line's distance from the centre against the ellipse's extent
+    // along the line's normal n, sqrt(a^2 nx^2 + b^2 ny^2).
+    const double nx = -u.Y(), ny = u.X(), nn = std::hypot(nx, ny);
+    if (!(nn > 0.0))
+        return fail(count, status, INTERSECT_NONE);
+    const double offset = std::fabs(nx * a.X() + ny * a.Y()) / nn;
+    const double extent = std::sqrt(a2 * nx * nx + b2 * ny * ny) / nn;
+    const double gap = offset - extent;
+    const double touch = tangency_tolerance(std::max({ea, eb, planar_size(a), planar_size(b)}));
     double ts[2];
     int n = 0, tangent = 0;
-    if (std::fabs(disc) < kDoubleRootTolerance) {
+    if (std::fabs(gap) < touch) {
         ts[n++] = -qb / qa;
         tangent = 1;
-    } else if (disc <= 0.0) {
+    } else if (gap > 0.0) {
         return fail(count, status, INTERSECT_NONE);
     } else {
-        const double root = std::sqrt(disc);
+        const double root = std::sqrt(std::max(disc, 0.0));
         ts[n++] = (root - qb) / qa;
         ts[n++] = (-qb - root) / qa;
     }
@@ -292,7 +309,8 @@ int intersect_ellipse_line(const CEllipse* e, const CLine* line, CurveIntersecti
     return 1;
 }
 
-int intersect_arc_line(const CArc* arc, const CLine* line, CurveIntersection* records, int* count, int* status) {
+int intersect_arc_line(const CArc* arc, const CLine* line, CurveIntersection* records, int* count,
+                       int* status) {
     const int found = intersect_line_arc(line, arc, records, count, status);
     if (found)
         swap_record_params(records, *count);
@@ -307,7 +325,8 @@ int intersect_line_ellipse(const CLine* line, const CEllipse* e, CurveIntersecti
     return found;
 }
 
-int intersect_curves(const CCurve* c1, const CCurve* c2, CurveIntersection* records, int* count, int* status) {
+int intersect_curves(const CCurve* c1, const CCurve* c2, CurveIntersection* records, int* count,
+                     int* status) {
     const Kind k1 = kind_of(c1), k2 = kind_of(c2);
     // Each curve is taken as its class only in the branches of its kind.
     auto line1 = [c1] { return static_cast<const CLine*>(c1); };

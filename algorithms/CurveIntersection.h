@@ -21,9 +21,9 @@ class CTransf;
 
 // One point where two curves meet.
 struct CurveIntersection {
-    CPosition point; // world coordinates
-    int tangent = 0; // 1 where the curves touch, 0 for a crossing
-    int inside = 0;  // 1 when the point lies within the parameter ranges of both curves
+    CPosition point;     // world coordinates
+    int tangent = 0;     // 1 where the curves touch, 0 for a crossing
+    int inside = 0;      // 1 when the point lies within the parameter ranges of both curves
     double param1 = 0.0; // on the first curve passed in
     double param2 = 0.0; // on the second
 };
@@ -42,6 +42,18 @@ enum CurveIntersectionStatus : int {
 // A local coordinate within this of zero lies in the plane of the pair.
 constexpr double kCoplanarTolerance = 1.0e-10;
 
+// Two curves touch where they come within tangency_tolerance(size) of each other without crossing
+// deeper: one record with tangent 1 (a line and a circle whose radius and distance differ by less, two
+// circles whose radii add up, or differ, to their distance within it, a line that far from its
+// support line on an ellipse, and the touching points of the sampled pairs).  The size is the pair's
+// extent in the frame where it is solved (the largest of its radii, semi-axes and local coordinates),
+// so the bound follows the rounding of the values that decide: 1e-10 for curves of 1 mm, 1e-7 for
+// curves of 1 m.  Centres closer than the same bound are concentric.
+constexpr double kTangencyRelative = 1.0e-10;
+inline double tangency_tolerance(double size) {
+    return kTangencyRelative * size;
+}
+
 // Dispatches by the two type codes.  Any pair without a routine (ellipse/ellipse, points,
 // parabolas, hyperbolas, composite curves, anything else) sets the status to 2 and returns 0 with
 // the count untouched.  Otherwise the routine's result: 1 with count >= 1 records, or 0 with the count
@@ -54,16 +66,22 @@ int intersect_curves(const CCurve* c1, const CCurve* c2, CurveIntersection* reco
 // fails).
 // The two infinite lines: status 0 when parallel (collinear too), 1 when skew or when a line has no
 // length (it spans no plane with the other); one record.
-int intersect_line_line(const CLine* l1, const CLine* l2, CurveIntersection* records, int* count, int* status);
-// Up to two records, the larger line distance first; one with tangent 1 where the line touches.
-int intersect_line_arc(const CLine* line, const CArc* arc, CurveIntersection* records, int* count, int* status);
+int intersect_line_line(const CLine* l1, const CLine* l2, CurveIntersection* records, int* count,
+                        int* status);
+// Up to two records, the larger line distance first; one with tangent 1 where the line touches (at
+// the foot of the perpendicular from the centre).
+int intersect_line_arc(const CLine* line, const CArc* arc, CurveIntersection* records, int* count,
+                       int* status);
 // Up to two records; concentric circles, even equal ones, do not meet.
 int intersect_arc_arc(const CArc* a1, const CArc* a2, CurveIntersection* records, int* count, int* status);
-// Up to two records; every ellipse parameter counts as inside, so the line's range decides.
+// Up to two records; one with tangent 1 where the line touches (the distance of the line from the
+// centre equals the ellipse's extent along the line's normal).  Every ellipse parameter counts as
+// inside, so the line's range decides.
 int intersect_ellipse_line(const CEllipse* e, const CLine* line, CurveIntersection* records, int* count,
                            int* status);
 // The exchanged forms: the records of the reversed pair with param1 and param2 swapped.
-int intersect_arc_line(const CArc* arc, const CLine* line, CurveIntersection* records, int* count, int* status);
+int intersect_arc_line(const CArc* arc, const CLine* line, CurveIntersection* records, int* count,
+                       int* status);
 int intersect_line_ellipse(const CLine* line, const CEllipse* e, CurveIntersection* records, int* count,
                            int* status);
 

@@ -509,18 +509,88 @@ bool ReadHead(EntityFileCursor& cursor, int& code, std::string& name) {
 
 // ---- the cursor ----
 
+bool EntityFileCursor::Fetch(std::string& line) {
+    if (m_replayLine < m_replayLengths.size()) {
+        const size_t n = m_replayLengths[m_replayLine++];
+        line.assign(m_replay, m_replayAt, n);
+        m_replayAt += n;
+        if (m_replayLine == m_replayLengths.size()) {
+            m_replay.clear();
+            m_replayLengths.clear();
+            m_replayLine = m_replayAt = 0;
+        }
+        return true;
+    }
+    if (!m_reader->Next(line))
+        return false;
+    m_fileBytes += line.size();
+    return true;
+}
+
+void EntityFileCursor::Keep(const std::string& line) {
+    if (m_keptTooMuch)
+        return;
+    // Each line's length is kept beside its text.
+    if (m_kept.size() + line.size() + sizeof(uint16_t) * (m_keptLengths.size() + 1) > kMaxKeptBytes) {
+        m_keptTooMuch = true;
+        m_kept.clear();
+        m_kept.shrink_to_fit();
+        m_keptLengths.clear();
+        m_keptLengths.shrink_to_fit();
+        return;
+    }
+    m_kept += line;
+    m_keptLengths.push_back(static_cast<uint16_t>(line.size()));
+}
+
 bool EntityFileCursor::NextLine() {
-    m_pending = false;
     m_pos = 0;
-    return m_reader->Next(m_line);
+    if (!Fetch(m_line))
+        return false;
+    if (m_inRecord && (!m_keptLengths.empty() || IsEntityRecordStart(m_line.c_str())))
+        Keep(m_line);
+    return true;
+}
+
+void EntityFileCursor::BeginRecord() {
+    m_inRecord = true;
+    m_keptTooMuch = false;
+    m_kept.clear();
+    m_keptLengths.clear();
+}
+
+void EntityFileCursor::EndRecord(bool complete) {
+    m_inRecord = false;
+    const uint64_t again = m_replayedBytes + m_kept.size();
+    if (!complete && !m_keptLengths.empty() && again <= 2 * m_fileBytes + kReplaySlack) {
+        // The kept lines come first, then those still waiting to be read again.
+        m_replayedBytes = again;
+        m_kept.append(m_replay, m_replayAt, std::string::npos);
+        m_keptLengths.insert(m_keptLengths.end(),
+                             m_replayLengths.begin() + static_cast<ptrdiff_t>(m_replayLine),
+                             m_replayLengths.end());
+        m_replay.swap(m_kept);
+        m_replayLengths.swap(m_keptLengths);
+        m_replayLine = m_replayAt = 0;
+        // The current line was read; the next read is the first kept line.
+        m_line.clear();
+        m_pos = 0;
+    }
+    m_kept.clear();
+    m_keptLengths.clear();
+}
+
+bool EntityFileCursor::CutShort() const {
+    if (m_keptLengths.empty())
+        return false;
+    for (size_t i = m_pos; i < m_line.size(); ++i)
+        if (m_line[i] != ',' && m_line[i] != ' ' && m_line[i] != '\t' && m_line[i] != '\n' &&
+            m_line[i] != '\r')
+            return true;
+    return false;
 }
 
 bool EntityFileCursor::NextRecordStart() {
-    if (m_pending) {
-        m_pending = false;
-        m_pos = 0;
-        return true;
-    }
     while (NextLine())
         if (IsEntityRecordStart(m_line.c_str()))
             return true;
@@ -528,8 +598,6 @@ bool EntityFileCursor::NextRecordStart() {
 }
 
 bool EntityFileCursor::NextField(std::string& field, bool fromStart) {
-    if (m_pending)
-        return false;
     if (fromStart)
         m_pos = 0;
     while (true) {
@@ -540,10 +608,6 @@ bool EntityFileCursor::NextField(std::string& field, bool fromStart) {
                 if (!NextLine())
                     return false;
             } while (IsBlankLine(m_line.c_str()));
-            if (IsEntityRecordStart(m_line.c_str())) {
-                m_pending = true;
-                return false;
-            }
             continue;
         }
         const size_t end = std::min(m_line.find_first_of(",\n", m_pos), m_line.size());
@@ -632,29 +696,41 @@ CObList* ReadEntityStream(std::FILE* f) {
     {
         EntityFileCursor cursor(f);
         while (cursor.NextRecordStart()) {
+            cursor.BeginRecord();
             int code = 0, form = 0;
             std::string name;
             if (!ReadHead(cursor, code, name))
                 break;
             Values in{cursor};
-            if (code >= 200 && !in.Int(form))
+            if (code >= 200 && !in.Int(form)) {
+                cursor.EndRecord(false);
                 continue;
+            }
             CEntity* e = ReadRecord(code, form, in);
-            if (!e)
+            auto* geo = dynamic_cast<CGeoEntity*>(e);
+            const bool takesMatrix = e && in.last != 2 && !TakesNoMatrix(code) && geo;
+            if (!e || (!takesMatrix && cursor.CutShort())) {
+                delete e;
+                cursor.EndRecord(false);
                 continue;
+            }
             if (!name.empty())
                 e->SetName(CString(name));
             if (code == 200)
                 static_cast<CCurve*>(e)->SetPlanarState(PLANAR_XY);
-            auto* geo = dynamic_cast<CGeoEntity*>(e);
             if (geo)
                 PrepareSurface(geo);
             result->AddTail(e);
-            if (in.last == 2 || TakesNoMatrix(code) || !geo)
+            if (!takesMatrix) {
+                cursor.EndRecord(true);
                 continue;
+            }
+            // An incomplete matrix leaves the entity as it is.
             double m[kMatrixValues];
-            if (in.Reals(m, kMatrixValues))
+            const bool moved = in.Reals(m, kMatrixValues) && !cursor.CutShort();
+            if (moved)
                 geo->Transform(CTransf(m));
+            cursor.EndRecord(moved);
         }
     }
     for (POSITION pos = result->GetHeadPosition(); pos;)

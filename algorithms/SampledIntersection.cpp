@@ -14,27 +14,40 @@
 #include "geometry/Line.h"
 #include "geometry/NurbsCurve.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // A Newton search gives up after this many steps, and has converged when a step is smaller.
 constexpr int kNewtonSteps = 20;
 constexpr double kNewtonConverged = 1.0e-8;
-// Two searches of one step that end this close found one double root.
+// Two records this close in the walked parameter are one point found twice.
 constexpr double kDoubleRoot = 1.0e-10;
 // A sample nearer the first curve than this fraction of the squared step is a near miss.
 constexpr double kNearMissRatio = 0.01;
 // The fewest samples of a walk.
 constexpr int kMinSamples = 100;
 // The ellipse/arc walk starts at this angle, off the axes where a symmetric pair would sit on a
-// sample; moved on by a step when that sample lies on the ellipse (|g| below kOnEllipse).
+// sample; moved on by a step when that sample lies on the ellipse (within the tangency tolerance).
 constexpr double kEllipseArcStart = 0.05678;
-constexpr double kOnEllipse = 1.0e-10;
 // The difference quotient of the NURBS searches steps this fraction of a walk step.
 constexpr double kSlopeStep = 0.01;
 // A converged NURBS parameter this close to the sample it started from is that sample's.
 constexpr double kSnapToSample = 1.0e-10;
+// The closest approach within a step is searched down to this fraction of the step; one found this
+// close (kAtSample of the step) to an end of the step lies on that end's sample.
+constexpr double kExtremumWidth = 1.0e-12;
+constexpr double kAtSample = 1.0e-6;
+// The closest approach is refined by a parabola through points this fraction of the step apart.
+constexpr double kVertexSpan = 1.0e-4;
+// A crossing found within this many steps of the record before it is checked against that record:
+// the two may be the sides of one touching point whose dip across the first curve lies within the
+// tangency tolerance.
+constexpr int kPairSteps = 2;
+// Bounds of the bracketed searches.
+constexpr int kBracketSteps = 200;
 
 bool is_finite(double v) {
     return std::isfinite(v);
@@ -62,7 +75,8 @@ struct Output {
     CurveIntersection* records;
     int* count;
     double last = 0.0;         // the walked parameter of the last record
-    bool lastCrossing = false; // it was found from a sign change
+    bool lastCrossing = false; // it was found as a crossing
+    int lastStep = -1;         // the step that wrote it
     bool Full() const { return *count >= kMaxCurveIntersections; }
     void Write(const CPosition& point, double p1, double p2) {
         CurveIntersection& r = records[(*count)++];
@@ -74,79 +88,258 @@ struct Output {
     }
 };
 
-// A crossing found from a sign change.  When it is the last record again, that record was found
-// first by the near-miss searches of a sample lying on the crossing itself: it crosses, and it is
-// kept once.
-template <class Problem>
-void add_crossing(const Problem& problem, double t, Output& out) {
-    if (*out.count > 0 && std::fabs(t - out.last) < kDoubleRoot) {
-        out.records[*out.count - 1].tangent = 0;
-        out.lastCrossing = true;
-        return;
-    }
-    if (out.Full())
-        return;
-    problem.Record(t, out);
-    out.last = t;
-    out.lastCrossing = true;
+double gap2_to(double x, double y, double ex, double ey) {
+    return (x - ex) * (x - ex) + (y - ey) * (y - ey);
 }
 
-// A point found by a near-miss search.  Found again (by the other search of its step, or from the
-// next step when it lies on a sample), it is a double root: a touching point, unless a sign change
-// showed it to be a crossing.
-template <class Problem>
-void add_near_miss(const Problem& problem, double t, Output& out) {
-    if (*out.count > 0 && std::fabs(t - out.last) < kDoubleRoot) {
-        if (!out.lastCrossing)
-            out.records[*out.count - 1].tangent = 1;
-        return;
-    }
-    if (out.Full())
-        return;
-    problem.Record(t, out);
-    out.last = t;
-    out.lastCrossing = false;
+double ulps(double p, double q) {
+    return 4.0 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(p), std::fabs(q));
 }
 
-// The walk over n steps of size h from `start`, the last sample at `last`.  Problem supplies:
+// The parameter in [p, q] where f is least: golden sections down to kExtremumWidth of the interval,
+// the two ends included.
+template <class F> double least(F f, double p, double q) {
+    constexpr double kGolden = 0.6180339887498949;
+    const double width = std::max(kExtremumWidth * (q - p), ulps(p, q));
+    double lo = p, hi = q;
+    double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
+    double f1 = f(x1), f2 = f(x2);
+    for (int k = 0; k < kBracketSteps && hi - lo > width; ++k) {
+        if (f1 <= f2) {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - kGolden * (hi - lo);
+            f1 = f(x1);
+        } else {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + kGolden * (hi - lo);
+            f2 = f(x2);
+        }
+    }
+    double t = f1 <= f2 ? x1 : x2, ft = std::min(f1, f2);
+    // Near a flat least value the sections stop at the rounding of f (about the square root of the
+    // machine precision in t); the vertex of the parabola through three points a little apart lies
+    // much closer.
+    const double d = kVertexSpan * (q - p);
+    if (t - d > p && t + d < q) {
+        const double fm = f(t - d), fr = f(t + d), curve = fm - 2.0 * ft + fr;
+        if (curve > 0.0) {
+            const double v = t - 0.5 * d * (fr - fm) / curve;
+            const double fv = v > p && v < q ? f(v) : ft;
+            if (fv <= ft) {
+                t = v;
+                ft = fv;
+            }
+        }
+    }
+    const double fp = f(p), fq = f(q);
+    if (fp < ft) {
+        t = p;
+        ft = fp;
+    }
+    if (fq < ft)
+        t = q;
+    return t;
+}
+
+// A root of the signed function in [p, q], whose ends lie on different sides (gp and gq of
+// different signs), by the Illinois form of regula falsi; it never leaves the interval.
+template <class Problem>
+double bracketed_root(const Problem& problem, double p, double gp, double q, double gq) {
+    if (gp == 0.0)
+        return p;
+    if (gq == 0.0)
+        return q;
+    const bool qSide = gq >= 0.0;
+    int kept = 0; // the end kept by the last step: -1 p, 1 q
+    for (int k = 0; k < kBracketSteps && q - p > ulps(p, q); ++k) {
+        double t = (p * gq - q * gp) / (gq - gp);
+        if (!(t > p && t < q))
+            t = 0.5 * (p + q);
+        if (!(t > p && t < q))
+            break;
+        const double gt = problem.Eval(t).g;
+        if (gt == 0.0)
+            return t;
+        if ((gt >= 0.0) == qSide) {
+            q = t;
+            gq = gt;
+            if (kept == -1)
+                gp /= 2.0;
+            kept = -1;
+        } else {
+            p = t;
+            gp = gt;
+            if (kept == 1)
+                gq /= 2.0;
+            kept = 1;
+        }
+    }
+    return std::fabs(gp) <= std::fabs(gq) ? p : q;
+}
+
+// The walk over n steps of size h from `start`, the last sample at `last`; a periodic walk (a whole
+// turn) ends on its first sample.  Problem supplies:
 //   Sample Eval(double t);
-//   bool NearMiss(const Sample& s, const Sample& prev);
+//   double Distance(const Sample& s): the sample's distance from the first curve;
 //   bool Search(double from, bool fromEarlier, double h, double& t): a converged Newton search;
 //   double Snap(double t, double ti): the accepted parameter of a search from the sample at ti;
 //   void Record(double t, Output& out).
-// Once the records are full the walk takes one more step, which may still settle the last record.
-template <class Problem>
-void walk(Problem& problem, double start, double h, int n, double last, Output& out) {
-    Sample prev = problem.Eval(start);
-    int fullAt = -1;
-    for (int i = 1; i <= n; ++i) {
-        if (out.Full()) {
-            if (fullAt < 0)
-                fullAt = i;
-            if (i > fullAt)
-                break;
-        }
-        const double ti = i == n ? last : start + i * h;
-        const Sample s = problem.Eval(ti);
-        double t = 0.0;
-        if (s.sign() != prev.sign()) {
-            if (problem.Search(ti, false, h, t)) {
-                t = problem.Snap(t, ti);
-                if (t <= ti)
-                    add_crossing(problem, t, out);
+//
+// A sign change between two samples is one crossing within the step: the Newton search from the
+// later sample when it ends within the step, else the bracketed search.  A step without one whose
+// samples are near misses holds the walked curve's closest approach to the first curve; within the
+// tangency tolerance it is a touching point (tangent 1), beyond the first curve two crossings, else
+// nothing.  Two records of nearby steps between which the walked curve dips across the first curve by
+// no more than the tolerance are one touching point.  Once the records are full the walk takes one
+// more step, which may still settle the last record.
+template <class Problem> class Walk {
+public:
+    Walk(const Problem& problem, double tolerance, Output& out)
+        : m_problem(problem), m_tol(tolerance), m_out(out) {}
+
+    void Run(double start, double h, int n, double last, bool periodic) {
+        // A sample lies within a tenth of the step of the first curve.
+        auto nearMiss = [this](const Sample& a, const Sample& b) {
+            const double d = m_problem.Distance(a);
+            return d * d < kNearMissRatio * gap2_to(a.x, a.y, b.x, b.y);
+        };
+        Sample prev = m_problem.Eval(start);
+        double tPrev = start;
+        bool pending = false; // the last step's closest approach lay on its later sample
+        int fullAt = -1;
+        for (int i = 1; i <= n; ++i) {
+            if (m_out.Full()) {
+                if (fullAt < 0)
+                    fullAt = i;
+                if (i > fullAt)
+                    break;
             }
-        } else if (problem.NearMiss(s, prev)) {
-            if (problem.Search(ti, false, h, t) && ti - h <= t && t <= ti)
-                add_near_miss(problem, t, out);
-            if (problem.Search(ti - h, true, h, t) && ti - h <= t && t <= ti)
-                add_near_miss(problem, t, out);
+            m_step = i;
+            const double ti = i == n ? last : start + i * h;
+            const Sample s = m_problem.Eval(ti);
+            bool nextPending = false;
+            if (s.sign() != prev.sign()) {
+                AddCrossing(Crossing(tPrev, prev, ti, s, h), prev.sign());
+            } else if (nearMiss(s, prev) || nearMiss(prev, s)) {
+                const double sigma = prev.sign() ? 1.0 : -1.0;
+                double t = least([&](double x) { return sigma * m_problem.Eval(x).g; }, tPrev, ti);
+                const double atSample = kAtSample * (ti - tPrev);
+                if (ti - t <= atSample) {
+                    // On the later sample: the next step sees it on its earlier one, unless the curve
+                    // ends here.
+                    if (i == n && !periodic && m_problem.Distance(s) <= m_tol)
+                        AddTouch(ti);
+                    nextPending = true;
+                } else if (t - tPrev > atSample || pending || (i == 1 && !periodic)) {
+                    if (t - tPrev <= atSample)
+                        t = tPrev;
+                    Approach(tPrev, prev, t, ti, s);
+                }
+            }
+            pending = nextPending;
+            prev = s;
+            tPrev = ti;
         }
-        prev = s;
     }
+
+private:
+    // The crossing of a step whose samples a (at p) and b (at q) lie on different sides.
+    double Crossing(double p, const Sample& a, double q, const Sample& b, double h) const {
+        if (b.g == 0.0)
+            return q;
+        if (a.g == 0.0)
+            return p;
+        double t = 0.0;
+        if (m_problem.Search(q, false, h, t)) {
+            t = m_problem.Snap(t, q);
+            if (p <= t && t <= q)
+                return t;
+        }
+        return bracketed_root(m_problem, p, a.g, q, b.g);
+    }
+
+    // The closest approach at t of a step whose samples a (at p) and b (at q) lie on one side.
+    void Approach(double p, const Sample& a, double t, double q, const Sample& b) {
+        const Sample m = m_problem.Eval(t);
+        if (m_problem.Distance(m) <= m_tol) {
+            AddTouch(t);
+        } else if (m.sign() != a.sign()) {
+            AddCrossing(bracketed_root(m_problem, p, a.g, t, m.g), a.sign());
+            AddCrossing(bracketed_root(m_problem, t, m.g, q, b.g), m.sign());
+        }
+    }
+
+    void Put(double t, bool crossing) {
+        m_problem.Record(t, m_out);
+        m_out.records[*m_out.count - 1].tangent = crossing ? 0 : 1;
+        m_out.last = t;
+        m_out.lastCrossing = crossing;
+        m_out.lastStep = m_step;
+    }
+
+    void AddTouch(double t) {
+        if (*m_out.count > 0 && std::fabs(t - m_out.last) < kDoubleRoot)
+            return;
+        if (!m_out.Full())
+            Put(t, false);
+    }
+
+    // A crossing at t, the walked curve coming from the side `fromSign` of the first curve.
+    void AddCrossing(double t, int fromSign) {
+        if (*m_out.count > 0 && std::fabs(t - m_out.last) < kDoubleRoot) {
+            // Found from both sides of a sample on the first curve: the walked curve touches it there
+            // and goes back.  A touching point found again as a crossing does cross.
+            m_out.records[*m_out.count - 1].tangent = m_out.lastCrossing ? 1 : 0;
+            m_out.lastCrossing = !m_out.lastCrossing;
+            return;
+        }
+        if (*m_out.count > 0 && m_step - m_out.lastStep <= kPairSteps) {
+            // Between the last record and this crossing the walked curve lies on the side it comes
+            // from; a dip within the tolerance makes the two one touching point.
+            const double sigma = fromSign ? 1.0 : -1.0;
+            const double p = std::min(t, m_out.last), q = std::max(t, m_out.last);
+            const double deepest = least([&](double x) { return -sigma * m_problem.Eval(x).g; }, p, q);
+            if (m_problem.Distance(m_problem.Eval(deepest)) <= m_tol) {
+                if (m_out.lastCrossing) {
+                    --*m_out.count;
+                    Put(deepest, false);
+                }
+                return;
+            }
+        }
+        if (!m_out.Full())
+            Put(t, true);
+    }
+
+    const Problem& m_problem;
+    double m_tol;
+    Output& m_out;
+    int m_step = 0;
+};
+
+template <class Problem>
+void walk(const Problem& problem, double tolerance, double start, double h, int n, double last, bool periodic,
+          Output& out) {
+    Walk<Problem>(problem, tolerance, out).Run(start, h, n, last, periodic);
 }
 
-double gap2_to(double x, double y, double ex, double ey) {
-    return (x - ex) * (x - ex) + (y - ey) * (y - ey);
+// The length the walks against an ellipse sample by: its semi-major axis a, or the radius of curvature
+// b^2 / a at the ends of that axis when it is smaller, so that a slender ellipse's ends, where two
+// crossings or a touching point lie close together, fall between samples no wider than them.
+double ellipse_sample_size(double a, double b) {
+    return std::min(a, b * b / a);
+}
+
+// The distance of (x, y) from the ellipse b^2 x^2 + a^2 y^2 = a^2 b^2 near it: the function over
+// its gradient, exact to first order in the distance.
+double ellipse_distance(double x, double y, double a, double b) {
+    const double g = b * b * x * x + a * a * y * y - a * a * b * b;
+    const double grad = 2.0 * std::hypot(b * b * x, a * a * y);
+    return grad > 0.0 ? std::fabs(g) / grad : std::min(a, b);
 }
 
 // The arc's circle in the ellipse's frame: centre (cx, cy), radius r, walked by the angle theta.
@@ -166,11 +359,7 @@ struct EllipseArcProblem {
         s.g = G(s.x, s.y);
         return s;
     }
-    bool NearMiss(const Sample& s, const Sample& prev) const {
-        const double phi = std::atan2(s.y, s.x);
-        return gap2_to(s.x, s.y, a * std::cos(phi), b * std::sin(phi)) <
-               kNearMissRatio * gap2_to(s.x, s.y, prev.x, prev.y);
-    }
+    double Distance(const Sample& s) const { return ellipse_distance(s.x, s.y, a, b); }
     bool Search(double from, bool, double, double& theta) const {
         theta = from;
         for (int k = 0; k < kNewtonSteps; ++k) {
@@ -228,16 +417,16 @@ struct NurbsProblem {
         s.g = G(s.x, s.y);
         return s;
     }
-    bool NearMiss(const Sample& s, const Sample& prev) const {
-        const double step2 = gap2_to(s.x, s.y, prev.x, prev.y);
-        double gap2 = s.y * s.y;
-        if (kind != FirstKind::Line) {
-            const double phi = std::atan2(s.y, s.x);
-            const double ex = kind == FirstKind::Arc ? r * std::cos(phi) : a * std::cos(phi);
-            const double ey = kind == FirstKind::Arc ? r * std::sin(phi) : b * std::sin(phi);
-            gap2 = gap2_to(s.x, s.y, ex, ey);
+    double Distance(const Sample& s) const {
+        switch (kind) {
+        case FirstKind::Line:
+            return std::fabs(s.y);
+        case FirstKind::Arc:
+            return std::fabs(std::hypot(s.x, s.y) - r);
+        case FirstKind::Ellipse:
+            break;
         }
-        return gap2 < kNearMissRatio * step2;
+        return ellipse_distance(s.x, s.y, a, b);
     }
     // Newton with a forward (or, past the middle of the range, backward) difference quotient, so
     // that the second evaluation stays within the range.
@@ -276,7 +465,8 @@ bool finite_frame(const CTransf& f) {
         for (int j = 0; j < 3; ++j)
             if (!is_finite(f.GetMatrix().Element(i, j)))
                 return false;
-    return is_finite(f.GetTranslation().X()) && is_finite(f.GetTranslation().Y()) && is_finite(f.GetTranslation().Z());
+    return is_finite(f.GetTranslation().X()) && is_finite(f.GetTranslation().Y()) &&
+           is_finite(f.GetTranslation().Z());
 }
 
 bool in_plane(const CPosition& local) {
@@ -300,14 +490,15 @@ bool plane_normal(const CPosition& p1, const CPosition& p2, const CPosition& p3,
 }
 
 // The walk of a NURBS curve against the first curve, once its reference frame and sizes are set.
-int walk_nurbs(NurbsProblem& problem, const CCurve* first, double size, CurveIntersection* records, int* count,
-               int* status) {
+int walk_nurbs(NurbsProblem& problem, const CCurve* first, double size, CurveIntersection* records,
+               int* count, int* status) {
     const CInterval range = problem.curve->GetParamRange();
     problem.lo = range.Low();
     problem.hi = range.High();
     problem.mid = (problem.lo + problem.hi) / 2.0;
     const double q1 = (problem.lo + problem.mid) / 2.0;
-    if (!(size > 0.0) || !is_finite(size) || !is_finite(problem.lo) || !is_finite(problem.hi) || !finite_frame(problem.frame))
+    if (!(size > 0.0) || !is_finite(size) || !is_finite(problem.lo) || !is_finite(problem.hi) ||
+        !finite_frame(problem.frame))
         return fail(count, status, INTERSECT_NONE);
     double x0, y0, x1, y1, x2, y2;
     problem.Local(problem.lo, x0, y0);
@@ -318,8 +509,10 @@ int walk_nurbs(NurbsProblem& problem, const CCurve* first, double size, CurveInt
     if (n == 0)
         return fail(count, status, INTERSECT_NONE);
     const double dt = (problem.hi - problem.lo) / n;
+    const double extent = std::max(
+        {size, problem.a, problem.b, rough, std::hypot(x0, y0), std::hypot(x1, y1), std::hypot(x2, y2)});
     Output out{records, count};
-    walk(problem, problem.lo, dt, n, problem.hi, out);
+    walk(problem, tangency_tolerance(extent), problem.lo, dt, n, problem.hi, false, out);
     if (*count == 0)
         return fail(count, status, INTERSECT_NONE);
     set_inside_flags(first, problem.curve, records, *count);
@@ -352,7 +545,8 @@ int intersect_conic_nurbs(const CCurve* conic, FirstKind kind, NurbsProblem& pro
 
 } // namespace
 
-int intersect_ellipse_arc(const CEllipse* e, const CArc* arc, CurveIntersection* records, int* count, int* status) {
+int intersect_ellipse_arc(const CEllipse* e, const CArc* arc, CurveIntersection* records, int* count,
+                          int* status) {
     *count = 0;
     const CTransf& frame = e->GetPlacement();
     const double r = arc->GetRadius();
@@ -366,13 +560,15 @@ int intersect_ellipse_arc(const CEllipse* e, const CArc* arc, CurveIntersection*
     if (!(r > 0.0) || !(problem.a > 0.0) || !(problem.b > 0.0) || !is_finite(r) || !is_finite(problem.a) ||
         !is_finite(problem.b) || !finite_frame(frame))
         return fail(count, status, INTERSECT_NONE);
-    const int n = sample_count(kTwoPi * r / problem.a, 4);
+    const int n = sample_count(kTwoPi * r / ellipse_sample_size(problem.a, problem.b), 4);
     const double h = kTwoPi / n;
+    const double tolerance =
+        tangency_tolerance(std::max({problem.a, problem.b, r, std::hypot(c.X(), c.Y())}));
     double start = kEllipseArcStart;
-    if (std::fabs(problem.Eval(start).g) < kOnEllipse)
+    if (problem.Distance(problem.Eval(start)) <= tolerance)
         start = h;
     Output out{records, count};
-    walk(problem, start, h, n, start + n * h, out);
+    walk(problem, tolerance, start, h, n, start + n * h, true, out);
     if (*count == 0)
         return fail(count, status, INTERSECT_NONE);
     set_inside_flags(e, arc, records, *count);
@@ -403,7 +599,8 @@ int intersect_line_nurbs(const CLine* line, const CNurbsCurve* c, CurveIntersect
     return walk_nurbs(problem, line, line->GetLength(), records, count, status);
 }
 
-int intersect_arc_nurbs(const CArc* arc, const CNurbsCurve* c, CurveIntersection* records, int* count, int* status) {
+int intersect_arc_nurbs(const CArc* arc, const CNurbsCurve* c, CurveIntersection* records, int* count,
+                        int* status) {
     NurbsProblem problem{c, CTransf(), FirstKind::Arc};
     problem.r = arc->GetRadius();
     return intersect_conic_nurbs(arc, FirstKind::Arc, problem, problem.r, records, count, status);
@@ -416,10 +613,12 @@ int intersect_ellipse_nurbs(const CEllipse* e, const CNurbsCurve* c, CurveInters
     problem.b = e->GetMinorRadius();
     if (!(problem.b > 0.0) || !is_finite(problem.b))
         return fail(count, status, INTERSECT_NONE);
-    return intersect_conic_nurbs(e, FirstKind::Ellipse, problem, problem.a, records, count, status);
+    return intersect_conic_nurbs(e, FirstKind::Ellipse, problem, ellipse_sample_size(problem.a, problem.b),
+                                 records, count, status);
 }
 
-int intersect_arc_ellipse(const CArc* arc, const CEllipse* e, CurveIntersection* records, int* count, int* status) {
+int intersect_arc_ellipse(const CArc* arc, const CEllipse* e, CurveIntersection* records, int* count,
+                          int* status) {
     const int found = intersect_ellipse_arc(e, arc, records, count, status);
     if (found)
         swap_record_params(records, *count);
@@ -434,7 +633,8 @@ int intersect_nurbs_line(const CNurbsCurve* c, const CLine* line, CurveIntersect
     return found;
 }
 
-int intersect_nurbs_arc(const CNurbsCurve* c, const CArc* arc, CurveIntersection* records, int* count, int* status) {
+int intersect_nurbs_arc(const CNurbsCurve* c, const CArc* arc, CurveIntersection* records, int* count,
+                        int* status) {
     const int found = intersect_arc_nurbs(arc, c, records, count, status);
     if (found)
         swap_record_params(records, *count);

@@ -214,6 +214,8 @@ void CNurbsCurve::CollectBreakParams(CSortedList& samples) const {
 void CNurbsCurve::Serialize(CArchive& ar) {
     CCurve::Serialize(ar);
     if (ar.IsStoring()) {
+        // A curve without a record stores the header of an empty one (degree and count 0, range
+        // [0, 1]) and nothing after it; that header reads back as no record.
         const NurbsCurveData empty;
         const NurbsCurveData& r = m_pData ? *m_pData : empty;
         ar << static_cast<DWORD>(r.prop1) << static_cast<DWORD>(r.rational) << static_cast<DWORD>(r.prop3)
@@ -234,6 +236,13 @@ void CNurbsCurve::Serialize(CArchive& ar) {
     double t0 = 0.0, t1 = 0.0;
     ar >> t0 >> t1;
     const int64_t p = static_cast<int32_t>(head[4]), n = static_cast<int32_t>(head[5]);
+    if (p == 0 && n == 0) {
+        nurbs_curve_delete(m_pData);
+        m_pData = nullptr;
+        m_nNormalPlane = -1;
+        m_bStale = 1;
+        return;
+    }
     if (p < 0 || n <= p)
         CArchive::Fail(CArchiveException::generic, "a NURBS curve whose count is not above its degree");
     ar.CheckCount(static_cast<uint64_t>(n + p + 1), kKnotBytes, "NURBS knots");

@@ -6,7 +6,9 @@
 // routines; a curve of degree 1 or less is drawn exactly as its control polygon.
 //
 // A record read from an archive is checked before it is adopted: a count above the degree, finite,
-// non-decreasing knots spanning a non-empty parameter range, and positive weights when rational.
+// non-decreasing knots spanning a non-empty parameter range, and positive weights when rational.  A
+// curve without a record is stored as the header of an empty record (degree 0, count 0, range
+// [0, 1]) with no knots or control points, and that header reads back as a curve without a record.
 
 #include "geometry/Curve.h"
 #include "geometry/NurbsData.h"

@@ -327,4 +327,176 @@ TEST_F(EntityFileTest, DroppedRecordsAndTheRecordsAfterThem) {
     EXPECT_EQ(ReadEntityFile((dir / "missing.txt").string().c_str()), nullptr);
 }
 
+// What an entity is, as numbers: points along a curve or over a surface, a vector's components, a
+// transform's or frame's images of the axes' ends.
+std::vector<double> Shape(CEntity* e) {
+    std::vector<double> out;
+    auto add = [&](const CPosition& p) {
+        out.push_back(p.X());
+        out.push_back(p.Y());
+        out.push_back(p.Z());
+    };
+    out.push_back(e->GetType());
+    if (auto* c = dynamic_cast<CCurve*>(e)) {
+        const CInterval r = c->GetParamRange();
+        for (int i = 0; i <= 4; ++i)
+            add(c->PointAt(r.lo + (r.hi - r.lo) * i / 4.0));
+    } else if (auto* s = dynamic_cast<CSurface*>(e)) {
+        const CInterval u = s->GetURange(), v = s->GetVRange();
+        for (int i = 0; i <= 2; ++i)
+            for (int j = 0; j <= 2; ++j)
+                add(s->PointAt(u.lo + (u.hi - u.lo) * i / 2.0, v.lo + (v.hi - v.lo) * j / 2.0));
+    } else if (auto* v = dynamic_cast<CEntVector*>(e)) {
+        add(CPosition() + v->GetVector());
+    } else if (auto* t = dynamic_cast<CEntTransf*>(e)) {
+        for (const CPosition& p : {CPosition(), CPosition(1, 0, 0), CPosition(0, 1, 0), CPosition(0, 0, 1)})
+            add(t->GetTransf() * p);
+    } else if (auto* f = dynamic_cast<CRefFrame*>(e)) {
+        for (const CPosition& p : {CPosition(), CPosition(1, 0, 0), CPosition(0, 1, 0), CPosition(0, 0, 1)})
+            add(f->GetPlacement() * p);
+    }
+    return out;
+}
+
+// Every record kind with values equal to record codes (110 to 304), once on the head's line and once
+// with every value on a line of its own, where many value lines start like records: both give the
+// same entity.
+TEST_F(EntityFileTest, ValueLinesThatStartLikeRecords) {
+    struct Case {
+        const char* head; // code, name, form
+        std::vector<const char*> values;
+        bool closed = true; // the last value carries the ";"
+    };
+    const std::vector<Case> cases = {
+        {"110,V", {"110", "120", "130"}},
+        {"120,T", {"1", "0", "0", "200", "0", "1", "0", "201", "0", "0", "1", "202"}},
+        {"130,F", {"0", "-1", "0", "300", "1", "0", "0", "301", "0", "0", "1", "302"}},
+        {"200,L0,0", {"0.5", "110", "200", "304"}},
+        {"200,L1,1", {"110", "120", "200", "209"}},
+        {"200,L2,2", {"110", "120", "130", "200", "201", "202"}},
+        {"201,C0,0", {"200", "201", "110"}},
+        {"201,Bore,1", {"201", "20", "5", "0", "3.14159"}},
+        {"202,C2,0", {"202", "203", "110"}},
+        {"203,E0,0", {"200", "300", "0.5", "204", "110"}},
+        {"203,E1,1", {"200", "300", "0.5", "204", "110", "1", "2"}},
+        // The circle about (200, 300) of radius 104 as a general conic, at z 110.
+        {"203,E2,2", {"1", "0", "1", "-400", "-600", "119184", "110", "304", "300", "200", "404"}},
+        {"204,P0,0", {"200", "300", "0.5", "110", "2.5", "2"}},
+        {"204,P1,1", {"1", "0", "0", "0", "-1", "0", "110", "-1", "1", "2", "4"}},
+        {"205,H0,0", {"200", "300", "0.5", "220", "110", "2.5", "2"}},
+        {"205,H1,1",
+         {"1", "0", "-1", "0", "0", "-1", "110", "1.4142135623730951", "1", "1.4142135623730951", "-1"}},
+        {"206,G", {"0", "1", "0", "1", "0", "0", "-12100", "202", "110", "0", "-110", "0"}},
+        {"207,Tip,0", {"300", "301", "302"}},
+        {"209,N0,0",
+         {"0", "0", "0", "1", "2", "0", "1", "0", "0", "1", "1", "200", "110", "0", "1", "300", "120", "0",
+          "1"}},
+        {"209,Poly,1", {"3", "200", "0", "0", "201", "5", "0", "300", "10", "0"}},
+        {"300,Pl0,0", {"0", "0", "0", "110", "200", "201", "300", "301"}},
+        {"300,Pl1,1", {"200", "201", "300", "304"}},
+        {"301,Ball,0", {"300", "0", "0", "12.5"}},
+        {"302,Cy0,0", {"0", "0", "0", "200", "110", "120", "130"}},
+        {"302,Cy1,1", {"110", "200"}},
+        {"303,K0,0", {"0", "0", "0", "200", "0.5", "300", "110", "200"}},
+        {"303,K1,1", {"0", "0", "0", "200", "0.5", "300", "110", "120"}},
+        {"303,K2,2", {"0.5", "300", "110", "200"}},
+        {"303,K3,3", {"0.5", "300", "110", "120"}},
+        {"303,K4,4", {"110", "120", "200"}},
+        {"304,S", {"0",   "0", "0", "0",   "1",   "2", "0", "1",   "0",   "1",   "2", "0", "1",
+                   "0",   "0", "1", "1",   "0",   "0", "1", "1",   "200", "110", "0", "1", "300",
+                   "110", "0", "1", "200", "120", "0", "1", "300", "120", "5",   "1"}},
+        // Without the ";" a matrix follows, its translation 200, 300, 110.
+        {"207,Moved,0",
+         {"1", "2", "3", "1", "0", "0", "200", "0", "1", "0", "300", "0", "0", "1", "110"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        std::string oneLine = std::string(c.head) + ",", perLine = std::string(c.head) + ",\n";
+        int startsLikeRecord = 0;
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            const bool last = i + 1 == c.values.size();
+            const std::string v = std::string(c.values[i]) + (last && c.closed ? ";" : "");
+            oneLine += v + (last ? "\n" : ",");
+            perLine += v + ",\n";
+            startsLikeRecord += IsEntityRecordStart((v + ",\n").c_str());
+        }
+        EXPECT_GT(startsLikeRecord, 0);
+        const auto reference = Read(oneLine);
+        ASSERT_EQ(reference.size(), 1u) << oneLine;
+        const auto split = Read(perLine);
+        ASSERT_EQ(split.size(), 1u) << perLine;
+        EXPECT_STREQ(split[0]->GetName().c_str(), reference[0]->GetName().c_str());
+        const std::vector<double> want = Shape(reference[0]), got = Shape(split[0]);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_TRUE(std::isfinite(want[i])) << i;
+            EXPECT_EQ(got[i], want[i]) << i;
+        }
+    }
+
+    // The three records of the report, each one entity where it is.
+    CSphere* ball = One<CSphere>("301,Ball,0,\n300,0,0,12.5;\n");
+    ASSERT_TRUE(ball);
+    EXPECT_EQ(ball->GetRadius(), 12.5);
+    EXPECT_LT(Gap(ball->PointAt(0, 0), CPosition(312.5, 0, 0)), 1e-12);
+    CArc* bore = One<CArc>("201,Bore,1,\n201,20,5,0,3.14159;\n");
+    ASSERT_TRUE(bore);
+    EXPECT_LT(Gap(bore->GetPlacement() * CPosition(), CPosition(201, 20, 0)), 1e-12);
+    CNurbsCurve* poly = One<CNurbsCurve>("209,Poly,1,3,\n0,0,0,\n200,5,0,\n400,0,0;\n");
+    ASSERT_TRUE(poly);
+    EXPECT_LT(Gap(poly->PointAt(1.0), CPosition(200, 5, 0)), 1e-12);
+}
+
+// A record cut short is dropped and the records after it are still read, also when their value
+// lines start like records; what follows the last record stays whatever the cut record took.
+TEST_F(EntityFileTest, TruncatedRecordsAndTheRecordsAfterThem) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> names;
+    };
+    std::string hostile;
+    for (int i = 0; i < 20000; ++i)
+        hostile += "209,,1,100000000,1,2,3\n";
+    const std::vector<Case> cases = {
+        {"polyline short of points, then an arc whose values start like a record",
+         "209,cut,1,5,\n0,0,0,\n1,1,0,\n201,Bore,1,\n201,20,5,0,3.14159;\n",
+         {"Bore"}},
+        {"a matrix cut by the next record: the point stays where it is",
+         "207,p,0,1,2,3\n301,Ball,0,\n300,0,0,12.5;\n",
+         {"p", "Ball"}},
+        {"two records cut short in a row", "209,a,1,6,\n1,2,3,\n209,b,1,4,\n4,5,6,\n207,q,0,7,8,9;\n", {"q"}},
+        {"a vector short of a value, ended in the next record's line", "110,v,4,5\n207,P,0,1,2,3;\n", {"P"}},
+        {"a surface cut at the end of the file's values", "304,s,0,0,0,0,1,2,0,1\n201,c,0,1,2,3;\n", {"c"}},
+        {"a head whose name line starts the next record", "209,\n201,Bore,1,10,20,5,0,3;\n", {"Bore"}},
+        {"a bad knot vector over the next record's lines",
+         "209,bad,0,0,0,0,1,2,0,1,\n200,mid,2,0,0,0,1,1,1;\n207,last,0,1,2,3;\n",
+         {"mid", "last"}},
+        {"records that claim more values than the file holds", hostile + "207,end,0,1,2,3;\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto list = Read(c.text);
+        if (c.names.empty()) {
+            EXPECT_LE(list.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(list.size(), c.names.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            EXPECT_STREQ(list[i]->GetName().c_str(), c.names[i].c_str()) << i;
+    }
+    // The arc after the cut polyline is read with its own values.
+    const auto list = Read(cases[0].text);
+    ASSERT_EQ(list.size(), 1u);
+    auto* bore = dynamic_cast<CArc*>(list[0]);
+    ASSERT_TRUE(bore);
+    EXPECT_EQ(bore->GetRadius(), 5.0);
+    EXPECT_LT(Gap(bore->GetPlacement() * CPosition(), CPosition(201, 20, 0)), 1e-12);
+    // The point whose matrix was cut keeps its place.
+    const auto moved = Read(cases[1].text);
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_LT(Gap(static_cast<CPntCurve*>(moved[0])->PointAt(0), CPosition(1, 2, 3)), 1e-12);
+}
+
 } // namespace

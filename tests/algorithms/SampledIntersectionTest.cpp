@@ -64,16 +64,13 @@ TEST(SampledIntersection, EllipseAndCircleMeetInFourPoints) {
 
 TEST(SampledIntersection, EllipseAndArcStatuses) {
     const CEllipse ellipse(CTransf(), 2.0, 1.0, 0.0, kTwoPi, 1);
-    // Touching from outside at (0, 1).  Newton converges slowly on a double root, so a touching
-    // point between samples may be missed; what is found lies there.
+    // Touching from outside at (0, 1): one record, with the tangent flag.
     const CArc above(Frame(0, 0, 0, {0, 2, 0}), 1.0, 0.0, kTwoPi);
     Result r = Intersect(&ellipse, &above);
-    if (r.found) {
-        for (int i = 0; i < r.count; ++i)
-            ExpectNear(r.records[i].point, {0, 1, 0}, 1e-4);
-    } else {
-        EXPECT_EQ(r.status, INTERSECT_NONE);
-    }
+    ASSERT_EQ(r.found, 1);
+    ASSERT_EQ(r.count, 1);
+    EXPECT_EQ(r.records[0].tangent, 1);
+    ExpectNear(r.records[0].point, {0, 1, 0}, 1e-9);
 
     const CArc far(Frame(0, 0, 0, {10, 0, 0}), 1.0, 0.0, kTwoPi);
     const CArc inner(CTransf(), 0.5, 0.0, kTwoPi);
@@ -87,9 +84,12 @@ TEST(SampledIntersection, EllipseAndArcStatuses) {
         int status;
     };
     const Case cases[] = {
-        {&ellipse, &far, INTERSECT_NONE},          {&ellipse, &inner, INTERSECT_NONE},
-        {&ellipse, &lifted, INTERSECT_NOT_COPLANAR}, {&ellipse, &tilted, INTERSECT_NOT_COPLANAR},
-        {&ellipse, &point, INTERSECT_NONE},        {&ellipse, &nan, INTERSECT_NOT_COPLANAR},
+        {&ellipse, &far, INTERSECT_NONE},
+        {&ellipse, &inner, INTERSECT_NONE},
+        {&ellipse, &lifted, INTERSECT_NOT_COPLANAR},
+        {&ellipse, &tilted, INTERSECT_NOT_COPLANAR},
+        {&ellipse, &point, INTERSECT_NONE},
+        {&ellipse, &nan, INTERSECT_NOT_COPLANAR},
         {&flat, &inner, INTERSECT_NONE},
     };
     for (const Case& c : cases) {
@@ -104,9 +104,9 @@ TEST(SampledIntersection, EllipseAndArcStatuses) {
 // the same pair with the NURBS curve replaced by the circle or line it represents.
 TEST(SampledIntersection, NurbsAgainstTheCurveItRepresents) {
     struct Case {
-        std::shared_ptr<CCurve> first;   // line, arc or ellipse
-        std::shared_ptr<CCurve> nurbs;   // a NURBS circle or segment
-        std::shared_ptr<CCurve> exact;   // what it represents
+        std::shared_ptr<CCurve> first; // line, arc or ellipse
+        std::shared_ptr<CCurve> nurbs; // a NURBS circle or segment
+        std::shared_ptr<CCurve> exact; // what it represents
         int count;
     };
     const std::vector<Case> cases = {
@@ -119,13 +119,14 @@ TEST(SampledIntersection, NurbsAgainstTheCurveItRepresents) {
         {std::make_shared<CEllipse>(CTransf(), 2.0, 1.0, 0.0, kTwoPi, 1), NurbsCircle(0, 0, 1.5, 4),
          std::make_shared<CArc>(CTransf(), 1.5, 0.0, kTwoPi), 4},
         {std::make_shared<CArc>(Frame(0, 0, 0, {0.5, 0, 0}), 1.0, 0.0, kTwoPi),
-         NurbsSegment({-3, 0.2, 0}, {3, 0.4, 0}), std::make_shared<CLine>(CPosition(-3, 0.2, 0), CPosition(3, 0.4, 0)),
-         2},
+         NurbsSegment({-3, 0.2, 0}, {3, 0.4, 0}),
+         std::make_shared<CLine>(CPosition(-3, 0.2, 0), CPosition(3, 0.4, 0)), 2},
         {std::make_shared<CEllipse>(Frame(0.4, 0, 0, {0, 0, 0}), 2.0, 1.0, 0.0, kTwoPi, 1),
-         NurbsSegment({-3, 0.5, 0}, {3, -0.1, 0}), std::make_shared<CLine>(CPosition(-3, 0.5, 0), CPosition(3, -0.1, 0)),
-         2},
+         NurbsSegment({-3, 0.5, 0}, {3, -0.1, 0}),
+         std::make_shared<CLine>(CPosition(-3, 0.5, 0), CPosition(3, -0.1, 0)), 2},
         // A straight NURBS curve spans no plane of its own: the line's gives it one.
-        {std::make_shared<CLine>(CPosition(0, -1, 0), CPosition(1, 3, 0)), NurbsSegment({-2, 1, 0}, {4, 1, 0}),
+        {std::make_shared<CLine>(CPosition(0, -1, 0), CPosition(1, 3, 0)),
+         NurbsSegment({-2, 1, 0}, {4, 1, 0}),
          std::make_shared<CLine>(CPosition(-2, 1, 0), CPosition(4, 1, 0)), 1},
     };
     const CTransf moves[] = {CTransf(), Frame(0.3, -0.7, 1.1, {5, -2, 7})};
@@ -147,8 +148,10 @@ TEST(SampledIntersection, NurbsAgainstTheCurveItRepresents) {
                 for (int j = 0; j < e.count; ++j) {
                     if ((r.records[i].point - e.records[j].point).Length() < 1e-7) {
                         twin = true;
-                        EXPECT_NEAR(std::remainder(r.records[i].param1 - e.records[j].param1, kTwoPi), 0.0, 1e-7);
-                        EXPECT_EQ(r.records[i].inside, curve_param_in_range(first.get(), e.records[j].param1));
+                        EXPECT_NEAR(std::remainder(r.records[i].param1 - e.records[j].param1, kTwoPi), 0.0,
+                                    1e-7);
+                        EXPECT_EQ(r.records[i].inside,
+                                  curve_param_in_range(first.get(), e.records[j].param1));
                     }
                 }
                 EXPECT_TRUE(twin) << i;

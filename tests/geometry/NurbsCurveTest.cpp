@@ -6,6 +6,7 @@
 #include "foundation/EntityTypes.h"
 #include "foundation/SortedList.h"
 #include "geometry/SamplePoint.h"
+#include "platform/ObList.h"
 #include "support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -208,6 +210,59 @@ TEST(NurbsCurveStorage, LayoutRoundTripAndCheckedRecords) {
         EXPECT_THROW(LoadBytes(bad, k.bytes), CArchiveException) << k.name;
         EXPECT_EQ(bad.GetData(), nullptr) << k.name;
     }
+}
+
+// A curve without a record (as loading starts, or after a failed copy) is stored as the header of
+// an empty record; a list of entities holding one, stored as a document stores its entities, reads
+// back whole, the curve again without a record.
+TEST(NurbsCurveStorage, ACurveWithoutARecordReadsBack) {
+    CNurbsCurve empty;
+    ASSERT_EQ(empty.GetData(), nullptr);
+    const std::vector<uint8_t> bytes = StoreBytes(empty);
+    CArchive curve(CArchive::store);
+    empty.CCurve::Serialize(curve);
+    const size_t head = curve.Bytes().size();
+    EXPECT_EQ(Hex(bytes, head), std::string(6 * 8, '0') + HexOf(0.0) + HexOf(1.0));
+    CNurbsCurve back;
+    LoadBytes(back, bytes);
+    EXPECT_EQ(back.GetData(), nullptr);
+
+    std::unique_ptr<CNurbsCurve> before(Make(1, {0, 0, 1, 1}, {{{0, 0, 0}}, {{1, 0, 0}}}));
+    auto* hollow = new CNurbsCurve;
+    std::unique_ptr<CNurbsCurve> after(Make(2, {0, 0, 0, 1, 1, 1}, {{{0, 0, 0}}, {{1, 2, 0}}, {{2, 0, 0}}}));
+    std::unique_ptr<CNurbsCurve> owned(hollow);
+    CObList list;
+    list.AddTail(before.get());
+    list.AddTail(hollow);
+    list.AddTail(after.get());
+    CArchive store(CArchive::store);
+    list.Serialize(store);
+
+    CArchive load(CArchive::load, store.Bytes());
+    CObList read;
+    read.Serialize(load);
+    std::vector<std::unique_ptr<CNurbsCurve>> got;
+    for (POSITION pos = read.GetHeadPosition(); pos;)
+        got.emplace_back(dynamic_cast<CNurbsCurve*>(read.GetNext(pos)));
+    ASSERT_EQ(got.size(), 3u);
+    for (const auto& c : got)
+        ASSERT_TRUE(c);
+    EXPECT_EQ(got[1]->GetData(), nullptr);
+    EXPECT_EQ(got[1]->GetId(), hollow->GetId());
+    ASSERT_NE(got[2]->GetData(), nullptr);
+    const CPosition p = got[2]->PointAt(0.5), q = after->PointAt(0.5);
+    EXPECT_EQ(p.X(), q.X());
+    EXPECT_EQ(p.Y(), q.Y());
+    // Stored again, it gives the same bytes.
+    CObList again;
+    for (const auto& c : got)
+        again.AddTail(c.get());
+    CArchive restore(CArchive::store);
+    again.Serialize(restore);
+    EXPECT_EQ(restore.Bytes(), store.Bytes());
+    // Without a record it still answers, over the default range.
+    got[1]->Tessellate();
+    EXPECT_EQ(got[1]->GetParamRange().hi, 1.0);
 }
 
 } // namespace
