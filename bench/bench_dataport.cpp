@@ -95,7 +95,7 @@ void BM_PointsThroughTheLink(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PointsThroughTheLink)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PointsThroughTheLink)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
     std::string scratch = (std::filesystem::temp_directory_path() / "varlix-bench-XXXXXX").string();
