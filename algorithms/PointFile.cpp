@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -174,15 +176,23 @@ struct Header {
     }
 };
 
-CPntCloud* MakeCloud(const std::vector<Point>& points, const std::vector<int>& rowStarts) {
-    const int count = static_cast<int>(points.size());
+// A run of a block's points, in one of the stored arrays of points.
+struct PointSlice {
+    const std::vector<Point>* points;
+    size_t first, count;
+};
+
+CPntCloud* MakeCloud(const std::vector<PointSlice>& slices, int count, const std::vector<int>& rowStarts) {
     const int rows = rowStarts.size() == 1 ? 0 : static_cast<int>(rowStarts.size());
     auto* cloud = new CPntCloud(count, rows, 0);
     bool planar = true;
-    for (int i = 0; i < count; ++i) {
-        const Point& p = points[static_cast<size_t>(i)];
-        cloud->SetPoint(i, p.x, p.y, p.z, 1, 0);
-        planar = planar && p.z == 0.0;
+    int i = 0;
+    for (const PointSlice& slice : slices) {
+        for (size_t k = slice.first; k < slice.first + slice.count; ++k, ++i) {
+            const Point& p = (*slice.points)[k];
+            cloud->SetPoint(i, p.x, p.y, p.z, 1, 0);
+            planar = planar && p.z == 0.0;
+        }
     }
     if (planar)
         cloud->SetPlanarFlag(true);
@@ -245,7 +255,6 @@ namespace {
 // line with its text (as a C string sees it).
 struct LineRecord {
     enum Kind : uint8_t { kPoint, kBlank, kOther } kind;
-    Point point;
     uint32_t text; // index of an other line's text
 };
 
@@ -255,13 +264,16 @@ struct LineRange {
     const char* begin = nullptr;
     const char* end = nullptr;
     std::vector<LineRecord> records;
+    std::vector<Point> points; // of the point lines, in order
     std::vector<std::string> texts;
 
     void Add(std::string_view line) {
         line = AsCString(line);
-        LineRecord r{LineRecord::kOther, {}, 0};
-        if (ReadPointLine(line, r.point)) {
+        LineRecord r{LineRecord::kOther, 0};
+        Point point{};
+        if (ReadPointLine(line, point)) {
             r.kind = LineRecord::kPoint;
+            points.push_back(point);
         } else if (BlankLine(line)) {
             r.kind = LineRecord::kBlank;
         } else {
@@ -273,6 +285,7 @@ struct LineRange {
 
     void Scan() {
         records.reserve(static_cast<size_t>(end - begin) / 24 + 1);
+        points.reserve(static_cast<size_t>(end - begin) / 24 + 1);
         std::string withEnd;
         for (const char* p = begin; p < end;) {
             const size_t room = std::min(kMaxLine, static_cast<size_t>(end - p));
@@ -310,7 +323,11 @@ class BlockBuilder {
 public:
     BlockBuilder(std::string base, CObList* result) : m_base(std::move(base)), m_result(result) {}
 
-    void Feed(const LineRange& range) {
+    // The range's points are kept (moved) until the blocks that hold them are made.
+    void Feed(LineRange& range) {
+        m_store.push_back(std::move(range.points));
+        const std::vector<Point>* points = &m_store.back();
+        size_t next = 0;
         for (const LineRecord& r : range.records) {
             if (m_state == State::kNone)
                 StartBlock();
@@ -320,9 +337,10 @@ public:
                     m_name = m_header.name
                                  ? *m_header.name
                                  : (m_block == 1 ? m_base : m_base + "_" + std::to_string(m_block - 1));
-                    m_points.clear();
+                    m_slices.clear();
+                    m_count = 0;
                     m_rowStarts.assign(1, 0);
-                    m_points.push_back(r.point);
+                    AddPoint(points, next++);
                     m_state = State::kPoints;
                 } else if (r.kind == LineRecord::kOther) {
                     m_header.Scan(range.texts[r.text]);
@@ -333,8 +351,8 @@ public:
                 if (r.kind == LineRecord::kPoint) {
                     // A point line after one or more blank lines begins a new row.
                     if (m_state == State::kBlanks)
-                        m_rowStarts.push_back(static_cast<int>(m_points.size()));
-                    m_points.push_back(r.point);
+                        m_rowStarts.push_back(m_count);
+                    AddPoint(points, next++);
                     m_state = State::kPoints;
                 } else if (r.kind == LineRecord::kBlank) {
                     m_state = State::kBlanks;
@@ -366,13 +384,25 @@ private:
         m_header = Header{};
         m_state = State::kHeader;
     }
+    void AddPoint(const std::vector<Point>* points, size_t index) {
+        if (!m_slices.empty() && m_slices.back().points == points &&
+            m_slices.back().first + m_slices.back().count == index)
+            ++m_slices.back().count;
+        else
+            m_slices.push_back({points, index, 1});
+        ++m_count;
+    }
     void FinishBlock() {
-        CPntCloud* cloud = MakeCloud(m_points, m_rowStarts);
+        CPntCloud* cloud = MakeCloud(m_slices, m_count, m_rowStarts);
         cloud->SetName(CString(m_name));
         if (m_header.probeRadius)
             cloud->SetProbeRadius(*m_header.probeRadius);
         m_result->AddTail(cloud);
-        m_points.clear();
+        m_slices.clear();
+        m_count = 0;
+        // Only the array now being read can hold points of later blocks.
+        for (auto it = m_store.begin(); it != m_store.end() && std::next(it) != m_store.end(); ++it)
+            std::vector<Point>().swap(*it);
         m_state = State::kNone;
     }
 
@@ -382,7 +412,10 @@ private:
     int m_block = 0;
     Header m_header;
     std::string m_name;
-    std::vector<Point> m_points;
+    // Stable addresses: the slices point into these arrays.
+    std::list<std::vector<Point>> m_store;
+    std::vector<PointSlice> m_slices;
+    int m_count = 0;
     std::vector<int> m_rowStarts;
 };
 
