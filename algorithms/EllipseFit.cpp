@@ -15,8 +15,15 @@
 #include "foundation/Vector.h"
 #include "geometry/Ellipse.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
 
 namespace {
 
@@ -37,6 +44,24 @@ constexpr double kNearestTolerance = 1.0e-6;
 // Newton steps of the uncompensated nearest-point search before it falls back to Brent.
 constexpr int kNewtonSteps = 10;
 constexpr double kExtremeStart = 1.0e10;
+// The compensated objective's nearest-point searches: Newton steps on the stationary condition, from
+// the point's parametric angle, until a step is at most this (the error is then about its square);
+// at most this many steps.
+constexpr double kOffsetNewtonStep = 1.0e-8;
+constexpr int kOffsetNewtonSteps = 20;
+// Turns up to this are made by the first terms of the sine and cosine series (error below 1e-12).
+constexpr double kSeriesTurn = 0.1;
+constexpr double kInv2 = 1.0 / 2.0, kInv24 = 1.0 / 24.0, kInv720 = 1.0 / 720.0, kInv40320 = 1.0 / 40320.0;
+constexpr double kInv6 = 1.0 / 6.0, kInv120 = 1.0 / 120.0, kInv5040 = 1.0 / 5040.0,
+                 kInv362880 = 1.0 / 362880.0;
+// Fewer points than this per thread are not worth a thread; chunks per thread, so that a thread
+// slowed by other work on the machine does not hold the others up.
+constexpr int kPointsPerThread = 256;
+constexpr int kChunksPerThread = 4;
+constexpr int kMaxThreads = 64;
+
+// Threads for the compensated objective; 0: one per core.
+std::atomic<int> g_threads{0};
 
 // The five coefficients of one normalisation from the design rows, or false when its system is
 // (nearly) singular or the decomposition fails; status receives a decomposition failure.
@@ -79,7 +104,312 @@ bool solve_conic(int n, const RealVector& x, const RealVector& y, int which, con
     return true;
 }
 
+// The points about their centroid (mx, my), divided by their root mean square distance s from it,
+// so that the conic's coefficients do not depend on where the part lies or on its size.  False for
+// a point that is not finite or points that all coincide.
+bool normalise_points(int n, const RealVector& x, const RealVector& y, const RealVector& u,
+                      const RealVector& v, double& mx, double& my, double& s) {
+    double sx = 0.0, sy = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
+            return false;
+        sx += x[i];
+        sy += y[i];
+    }
+    mx = sx / n;
+    my = sy / n;
+    double ss = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        u[i] = x[i] - mx;
+        v[i] = y[i] - my;
+        ss += u[i] * u[i] + v[i] * v[i];
+    }
+    s = std::sqrt(ss / n);
+    if (!(s > 0.0) || !std::isfinite(s))
+        return false;
+    const double inv = 1.0 / s;
+    for (int i = 1; i <= n; ++i) {
+        u[i] *= inv;
+        v[i] *= inv;
+    }
+    return true;
+}
+
+// The squared distance of (u, v) from the point of the ellipse (a cos t, b sin t) with cos t = c and
+// sin t = s, moved by `offset` along its outward normal.
+inline double offset_dist2(double a, double b, double offset, double u, double v, double c, double s) {
+    double qx = a * c, qy = b * s;
+    const double nx = b * c, ny = a * s, len = std::sqrt(nx * nx + ny * ny);
+    const double k = offset / len;
+    qx += k * nx;
+    qy += k * ny;
+    const double du = u - qx, dv = v - qy;
+    return du * du + dv * dv;
+}
+
+// The same at t: one sine and cosine.
+inline double offset_point_dist2(double a, double b, double offset, double u, double v, double t) {
+    return offset_dist2(a, b, offset, u, v, std::cos(t), std::sin(t));
+}
+
+// The compensated objective's per-point distances of one evaluation, summed in the points' order
+// once all are known, and the distance evaluations of each chunk.  The arrays belong to the running
+// fit (addressed 1..count); outside a fit count is 0 and the points are searched one after another.
+constexpr int kMaxChunks = 256;
+struct PointDistances {
+    int count = 0;
+    RealVector d2;
+    long long evaluations[kMaxChunks] = {};
+};
+PointDistances g_distances;
+
+// A few threads that run the chunks of one job at a time; the calling thread takes chunks too.
+// Chunks are independent, so which thread runs which does not change the results.  When a thread
+// cannot be started the others do its share.
+class ChunkWorkers {
+public:
+    explicit ChunkWorkers(int threads) {
+        for (int i = 1; i < std::min(threads, kMaxThreads); ++i) {
+            if (pthread_create(&m_threads[m_count], nullptr, &ChunkWorkers::Main, this) != 0)
+                break;
+            ++m_count;
+        }
+    }
+    ~ChunkWorkers() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_start.notify_all();
+        for (int i = 0; i < m_count; ++i)
+            pthread_join(m_threads[i], nullptr);
+    }
+    ChunkWorkers(const ChunkWorkers&) = delete;
+    ChunkWorkers& operator=(const ChunkWorkers&) = delete;
+
+    int Threads() const { return m_count + 1; }
+
+    // Runs job(c) for every chunk c in 0..chunks-1 and returns when all have run.
+    void Run(void (*job)(void*, int), void* context, int chunks) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_job = job;
+            m_context = context;
+            m_chunks = chunks;
+            m_next = 0;
+            m_done = 0;
+            ++m_generation;
+        }
+        m_start.notify_all();
+        Work();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_finished.wait(lock, [this] { return m_done == m_chunks; });
+        m_job = nullptr;
+    }
+
+private:
+    static void* Main(void* self) {
+        static_cast<ChunkWorkers*>(self)->Loop();
+        return nullptr;
+    }
+    void Loop() {
+        unsigned long seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_start.wait(lock, [&] { return m_stop || m_generation != seen; });
+                if (m_stop)
+                    return;
+                seen = m_generation;
+            }
+            Work();
+        }
+    }
+    // Takes chunks of the current job until none is left.
+    void Work() {
+        for (;;) {
+            void (*job)(void*, int) = nullptr;
+            void* context = nullptr;
+            int chunk = 0;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_job || m_next >= m_chunks)
+                    return;
+                chunk = m_next++;
+                job = m_job;
+                context = m_context;
+            }
+            job(context, chunk);
+            bool last = false;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                last = ++m_done == m_chunks;
+            }
+            if (last)
+                m_finished.notify_all();
+        }
+    }
+
+    pthread_t m_threads[kMaxThreads] = {};
+    int m_count = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_start, m_finished;
+    unsigned long m_generation = 0;
+    bool m_stop = false;
+    void (*m_job)(void*, int) = nullptr;
+    void* m_context = nullptr;
+    int m_chunks = 0, m_next = 0, m_done = 0;
+};
+ChunkWorkers* g_workers = nullptr;
+
+// One evaluation of the compensated objective's searches for the points first..last.
+struct CompensatedPass {
+    double cx, cy, cosTheta, sinTheta, a, b, offset, tol;
+    int n, chunks;
+};
+
+// The squared distance of (u, v) from the ellipse offset by pass.offset, as nearest_on_axis_ellipse
+// finds it for a compensated fit, without shared state.  The offset curve's normals are the
+// ellipse's, so its nearest point lies where the ellipse's stationary condition g(t) = 0 holds: Newton
+// steps on g from the point's parametric angle find it to rounding, in a few sines and cosines.  When
+// they do not converge to a minimum in the point's quadrant, or the offset curve is not smooth there,
+// Brent searches the quadrant as before.  The result depends on the ellipse and the point alone.
+double compensated_point(const CompensatedPass& pass, double u, double v, long long& evaluations) {
+    const double a = pass.a, b = pass.b, offset = pass.offset;
+    double lo = 0.0;
+    if (u > 0.0 && v > 0.0)
+        lo = 0.0;
+    else if (u < 0.0 && v > 0.0)
+        lo = kHalfPi;
+    else if (u < 0.0 && v < 0.0)
+        lo = kPi;
+    else if (u > 0.0 && v < 0.0)
+        lo = 3.0 * kHalfPi;
+    else {
+        // On an axis, as nearest_on_axis_ellipse: the vertex, or the two symmetric feet inside.
+        if (v == 0.0 && std::fabs(a * u) < a * a - b * b) {
+            const double t = std::acos(a * u / (a * a - b * b));
+            const double pu = a * std::cos(t), pv = b * std::sin(t);
+            return (u - pu) * (u - pu) + pv * pv;
+        }
+        if (u > 0.0)
+            return (u - a) * (u - a);
+        if (u < 0.0)
+            return (u + a) * (u + a);
+        return v > 0.0 ? (v - b) * (v - b) : (v + b) * (v + b);
+    }
+    const double k = a * a - b * b;
+    // The Newton steps turn (cos t, sin t) itself, from the parametric angle of the point: a small
+    // turn by its series, a large one by its sine and cosine.
+    const double bu = b * u, av = a * v, r = std::sqrt(bu * bu + av * av);
+    double c = bu / r, s = av / r;
+    bool converged = false;
+    for (int step = 0; step < kOffsetNewtonSteps && !converged; ++step) {
+        const double g = a * u * s - b * v * c - k * s * c;
+        const double gd = a * u * c + b * v * s - k * (c * c - s * s);
+        const double d = g / gd;
+        double cd = 0.0, sd = 0.0;
+        if (std::fabs(d) <= kSeriesTurn) {
+            const double d2 = d * d;
+            cd = 1.0 - d2 * (kInv2 - d2 * (kInv24 - d2 * (kInv720 - d2 * kInv40320)));
+            sd = d * (1.0 - d2 * (kInv6 - d2 * (kInv120 - d2 * (kInv5040 - d2 * kInv362880))));
+        } else {
+            cd = std::cos(d);
+            sd = std::sin(d);
+        }
+        const double nc = c * cd + s * sd, ns = s * cd - c * sd;
+        c = nc;
+        s = ns;
+        converged = std::fabs(d) <= kOffsetNewtonStep;
+    }
+    const double inverse = 1.0 / std::sqrt(c * c + s * s);
+    c *= inverse;
+    s *= inverse;
+    if (converged && std::isfinite(c) && std::isfinite(s)) {
+        const double gd = a * u * c + b * v * s - k * (c * c - s * s);
+        // The offset curve is smooth where 1 + offset x curvature > 0, curvature a b / |P'|^3.
+        const double speed = std::sqrt(a * a * s * s + b * b * c * c);
+        const bool smooth = 1.0 + offset * a * b / (speed * speed * speed) > 0.0;
+        // A minimum, with the foot in the point's quadrant.
+        if (gd > 0.0 && smooth && u * c >= 0.0 && v * s >= 0.0) {
+            ++evaluations;
+            return offset_dist2(a, b, offset, u, v, c, s);
+        }
+    }
+    auto f = [&](double x) {
+        ++evaluations;
+        return offset_point_dist2(a, b, offset, u, v, x);
+    };
+    double tmin = 0.0, fmin = 0.0;
+    brent_minimise(lo, lo + 0.5 * kHalfPi, lo + kHalfPi, f, pass.tol, tmin, fmin);
+    return fmin;
+}
+
+void compensated_chunk(void* context, int chunk) {
+    const CompensatedPass& pass = *static_cast<const CompensatedPass*>(context);
+    const int first = 1 + static_cast<int>(static_cast<long long>(pass.n) * chunk / pass.chunks);
+    const int last = static_cast<int>(static_cast<long long>(pass.n) * (chunk + 1) / pass.chunks);
+    long long evaluations = 0;
+    for (int i = first; i <= last; ++i) {
+        const double dx = g_fitState.x[i] - pass.cx, dy = g_fitState.y[i] - pass.cy;
+        const double u = dx * pass.cosTheta + dy * pass.sinTheta, v = dy * pass.cosTheta - dx * pass.sinTheta;
+        g_distances.d2[i] = compensated_point(pass, u, v, evaluations);
+    }
+    g_distances.evaluations[chunk] = evaluations;
+}
+
+// The compensated objective: every point's search (on the fit's threads), then the sum in the
+// points' order, so that the value does not depend on the number of threads.
+double compensated_rms(const RealVector& p) {
+    const int n = g_fitState.count;
+    CompensatedPass pass{p[1],
+                         p[2],
+                         std::cos(p[3]),
+                         std::sin(p[3]),
+                         p[4],
+                         p[5],
+                         g_fitState.probeSide == 1 ? -g_fitState.probeRadius : g_fitState.probeRadius,
+                         kNearestTolerance,
+                         n,
+                         1};
+    double sum = 0.0;
+    if (g_distances.count != n) {
+        long long evaluations = 0;
+        for (int i = 1; i <= n; ++i) {
+            const double dx = g_fitState.x[i] - pass.cx, dy = g_fitState.y[i] - pass.cy;
+            const double u = dx * pass.cosTheta + dy * pass.sinTheta,
+                         v = dy * pass.cosTheta - dx * pass.sinTheta;
+            sum += compensated_point(pass, u, v, evaluations);
+        }
+        g_fitState.evaluations += evaluations;
+        return std::sqrt(sum / n);
+    }
+    const int threads = g_workers ? g_workers->Threads() : 1;
+    pass.chunks = std::clamp(threads * kChunksPerThread, 1, std::min(n, kMaxChunks));
+    if (g_workers && pass.chunks > 1)
+        g_workers->Run(&compensated_chunk, &pass, pass.chunks);
+    else
+        for (int c = 0; c < pass.chunks; ++c)
+            compensated_chunk(&pass, c);
+    for (int i = 1; i <= n; ++i)
+        sum += g_distances.d2[i];
+    for (int c = 0; c < pass.chunks; ++c)
+        g_fitState.evaluations += g_distances.evaluations[c];
+    return std::sqrt(sum / n);
+}
+
 } // namespace
+
+void set_ellipse_fit_threads(int threads) {
+    g_threads = std::max(0, threads);
+}
+
+int ellipse_fit_threads() {
+    const int set = g_threads;
+    if (set > 0)
+        return std::min(set, kMaxThreads);
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads);
+}
 
 void bubble_sort_doubles(double v[], int n, int ascending) {
     SortValues(v, n, ascending);
@@ -199,6 +529,8 @@ int nearest_on_ellipse(const RealVector& p, double x, double y, double tol, doub
 
 double ellipse_rms(const RealVector& p) {
     const int n = g_fitState.count;
+    if (std::fabs(g_fitState.probeRadius) > kNoProbe)
+        return compensated_rms(p);
     double sum = 0.0;
     for (int i = 1; i <= n; ++i) {
         double t = 0.0, fx = 0.0, fy = 0.0, d2 = 0.0;
@@ -213,15 +545,20 @@ int fit_ellipse_xy(int n, const RealVector& x, const RealVector& y, double probe
     if (n < 5)
         return kFitTooFewPoints;
     ScopedRealMatrix u(1, n, 1, 5), v(1, 5, 1, 5), xi(1, 5, 1, 5);
-    ScopedRealVector rhs(1, n), sol(1, 5), w(1, 5), p(1, 5);
-    if (!u || !v || !xi || !rhs || !sol || !w || !p)
+    ScopedRealVector rhs(1, n), sol(1, 5), w(1, 5), p(1, 5), nx(1, n), ny(1, n);
+    if (!u || !v || !xi || !rhs || !sol || !w || !p || !nx || !ny)
         return kFitNoStorage;
 
+    // The conic is solved for the points about their centroid in units of their spread, and its
+    // ellipse is moved and scaled back.
+    double mx = 0.0, my = 0.0, spread = 0.0;
+    if (!normalise_points(n, x, y, nx, ny, mx, my, spread))
+        return kFitNoConvergence;
     Conic k;
     bool found = false;
     for (int which = 0; which < 3 && !found; ++which) {
         int status = kNumericDone;
-        found = solve_conic(n, x, y, which, u, rhs, sol, w, v, k, status);
+        found = solve_conic(n, nx, ny, which, u, rhs, sol, w, v, k, status);
         if (status != kNumericDone)
             return status;
     }
@@ -247,26 +584,39 @@ int fit_ellipse_xy(int n, const RealVector& x, const RealVector& y, double probe
     // Rounding can still leave a nearly degenerate conic without a finite, positive pair of axes.
     if (!std::isfinite(fa) || !std::isfinite(fb) || !(fb > 0.0) || !std::isfinite(uc) || !std::isfinite(vc))
         return kFitNoConvergence;
-    p[1] = uc * c - vc * s;
-    p[2] = uc * s + vc * c;
+    p[1] = mx + spread * (uc * c - vc * s);
+    p[2] = my + spread * (uc * s + vc * c);
     p[3] = th;
-    p[4] = fa;
-    p[5] = fb;
+    p[4] = spread * fa;
+    p[5] = spread * fb;
 
     const bool compensate = std::fabs(probeRadius) > kNoProbe;
     g_fitState.probeRadius = compensate ? probeRadius : 0.0;
     g_fitState.probeSide = compensate && side == 0 ? 1 : 0;
     int status = kFitDone;
     if (compensate) {
+        // The objective's per-point distances, summed once all are known.
+        ScopedRealVector d2(1, n);
+        if (!d2)
+            return kFitNoStorage;
         for (int i = 1; i <= 5; ++i)
             for (int j = 1; j <= 5; ++j)
                 xi[i][j] = i == j ? 1.0 : 0.0;
         g_fitState.count = n;
         g_fitState.x = x;
         g_fitState.y = y;
+        g_distances.count = n;
+        g_distances.d2 = d2;
+        const int threads = std::min(ellipse_fit_threads(), std::max(1, n / kPointsPerThread));
+        ChunkWorkers* workers = threads > 1 ? new (std::nothrow) ChunkWorkers(threads) : nullptr;
+        g_workers = workers;
         int iter = 0;
         double fret = 0.0;
         status = powell_minimise_b(p, xi, 5, kRefineTolerance, iter, fret, ellipse_rms);
+        g_workers = nullptr;
+        delete workers;
+        g_distances.count = 0;
+        g_distances.d2 = RealVector();
         g_fitState.count = 0;
         g_fitState.x = RealVector();
         g_fitState.y = RealVector();

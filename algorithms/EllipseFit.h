@@ -7,7 +7,11 @@
 // centre, axis angle and semi-axes.  With a probe radius R it then refines these five values with
 // Powell's method to minimise the root mean square distance of the measured probe centres from the
 // ellipse's offset curve (the ellipse moved by R along its normal, outwards or inwards by the side),
-// finding each point's nearest offset point with a one-dimensional Brent search.
+// finding each point's nearest offset point by Newton steps on the stationary condition of the
+// distance (the offset curve shares the ellipse's normals), with a one-dimensional Brent search of
+// the point's quadrant where those do not find a minimum.  The searches of one evaluation run on all
+// cores and their distances are summed in the points' order, so the result does not depend on the
+// number of threads; each depends on the ellipse and its point alone, never on earlier evaluations.
 //
 // The deviation of a point is its signed distance from the ellipse itself along the ellipse normal
 // at its nearest point (positive outside), so a compensated fit's deviations include the probe
@@ -30,12 +34,19 @@ int FitEllipseToCloud(CPntCloud* cloud, CEllipse* ellipse, CDevCloud* deviations
                       int side);
 
 // The ellipse of x[1..n], y[1..n]: centre, angle of the major axis from the x axis, semi-axes a >= b.
+// The conic is solved for the points about their centroid, scaled to unit spread, so the result does
+// not depend on where the part lies.
 // Sets the fit state's probe radius and side (see FitEllipseToCloud).  Status 0; 2 on allocation
 // failure; 4 when the conic is no ellipse (parabolas, hyperbolas, degenerate conics, axes that are not
 // finite and positive) or no conic is determined; else the decomposition's or Powell's status (the
 // five values are still returned after a Powell failure).
 int fit_ellipse_xy(int n, const RealVector& x, const RealVector& y, double probeRadius, int side, double& cx,
                    double& cy, double& theta, double& a, double& b);
+
+// The threads of the compensated refinement: 0 (the default) one per core, else that many (1: the
+// calling thread alone).  The result is the same for every count.
+void set_ellipse_fit_threads(int threads);
+int ellipse_fit_threads();
 
 // 1 when the conic is a real, non-degenerate ellipse (A C - (B/2)^2 strictly positive).
 int is_ellipse_conic(double A, double B, double C, double D, double E, double F);

@@ -2,6 +2,10 @@
 // then point lines, possibly divided into rows by blank lines; a block ends at the first line after its
 // points that is neither a point line nor blank, which starts the next block's header.  Lines and
 // numbers are read as TextLines.h describes.
+//
+// The file is read in segments of whole lines.  Each segment is cut after line ends into ranges whose
+// lines are tested and read on the available cores, each line once and in one pass; the block rules
+// then run over the ranges' records in file order, so the clouds are those of reading line by line.
 
 #include "algorithms/PointFile.h"
 
@@ -11,15 +15,21 @@
 #include "platform/ObList.h"
 #include "platform/String.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,14 +40,58 @@ struct Point {
     double x, y, z;
 };
 
-Point ReadPoint(const char* line) {
+// A line as the C string tests see it: up to its first NUL.
+std::string_view AsCString(std::string_view line) {
+    const void* nul = std::memchr(line.data(), '\0', line.size());
+    return nul ? line.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - line.data())) : line;
+}
+
+// IsPointLine and the reading of its x, y and z in one pass over the line (as a C string, at most
+// kMaxLine + 1 characters): true for a point line, with its values in p.
+bool ReadPointLine(std::string_view line, Point& p) {
+    const char* s = line.data();
+    const char* const end = s + line.size();
+    if (line.size() == 1)
+        return false;
+    const char* first = s;
+    while (first < end && (*first == ' ' || *first == '\t'))
+        ++first;
+    if (first == end || !(std::isdigit(static_cast<unsigned char>(*first)) || std::strchr("(+-.[", *first)))
+        return false;
     double v[3] = {0.0, 0.0, 0.0};
-    int k = 0;
-    ForEachToken(line, [&](const char* t, size_t n) {
-        v[k++] = ReadNumber(t, n);
-        return k < 3;
-    });
-    return {v[0], v[1], v[2]};
+    int tokens = 0;
+    while (s < end) {
+        while (s < end && IsSeparator(*s))
+            ++s;
+        if (s == end)
+            break;
+        if (!StartsLikeNumber(*s))
+            return false;
+        // No separator can continue a number, so the number read up to the line's end is the
+        // token's; the token goes on to the next separator.
+        if (tokens < 3) {
+            size_t used = 0;
+            v[tokens] = ReadNumber(s, static_cast<size_t>(end - s), used);
+            s += used;
+        }
+        while (s < end && !IsSeparator(*s))
+            ++s;
+        ++tokens;
+    }
+    if (tokens < 2)
+        return false;
+    p = {v[0], v[1], v[2]};
+    return true;
+}
+
+// IsBlankLine of the line as a C string.
+bool BlankLine(std::string_view line) {
+    if (line.size() == 1)
+        return true;
+    for (char c : line)
+        if (c != ' ')
+            return false;
+    return true;
 }
 
 std::vector<std::string> Words(const std::string& s) {
@@ -122,15 +176,23 @@ struct Header {
     }
 };
 
-CPntCloud* MakeCloud(const std::vector<Point>& points, const std::vector<int>& rowStarts) {
-    const int count = static_cast<int>(points.size());
+// A run of a block's points, in one of the stored arrays of points.
+struct PointSlice {
+    const std::vector<Point>* points;
+    size_t first, count;
+};
+
+CPntCloud* MakeCloud(const std::vector<PointSlice>& slices, int count, const std::vector<int>& rowStarts) {
     const int rows = rowStarts.size() == 1 ? 0 : static_cast<int>(rowStarts.size());
     auto* cloud = new CPntCloud(count, rows, 0);
     bool planar = true;
-    for (int i = 0; i < count; ++i) {
-        const Point& p = points[static_cast<size_t>(i)];
-        cloud->SetPoint(i, p.x, p.y, p.z, 1, 0);
-        planar = planar && p.z == 0.0;
+    int i = 0;
+    for (const PointSlice& slice : slices) {
+        for (size_t k = slice.first; k < slice.first + slice.count; ++k, ++i) {
+            const Point& p = (*slice.points)[k];
+            cloud->SetPoint(i, p.x, p.y, p.z, 1, 0);
+            planar = planar && p.z == 0.0;
+        }
     }
     if (planar)
         cloud->SetPlanarFlag(true);
@@ -187,44 +249,261 @@ CObList* ReadPointFile(const char* path) {
     return ReadFileAt(path, [path](std::FILE* f) { return ReadPointStream(f, path); });
 }
 
-CObList* ReadPointStream(std::FILE* f, const char* path) {
-    auto reader = std::make_unique<LineReader>(f);
-    const std::string base = BaseName(path);
-    auto* result = new CObList;
-    std::string line;
-    bool have = reader->Next(line);
-    int block = 0;
-    while (have) {
-        ++block;
-        Header header;
-        while (have && !IsPointLine(line.c_str())) {
-            header.Scan(line.c_str()); // up to an embedded NUL, as a C reader sees the line
-            have = reader->Next(line);
+namespace {
+
+// What the block rules need of one line: a point line with its values, a blank line, or any other
+// line with its text (as a C string sees it).
+struct LineRecord {
+    enum Kind : uint8_t { kPoint, kBlank, kOther } kind;
+    uint32_t text; // index of an other line's text
+};
+
+// The records of the lines in [begin, end), which starts at a line start: the lines as the line reader
+// gives them (at most kMaxLine characters, CR and CR LF ending a line as LF does).
+struct LineRange {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    std::vector<LineRecord> records;
+    std::vector<Point> points; // of the point lines, in order
+    std::vector<std::string> texts;
+
+    void Add(std::string_view line) {
+        line = AsCString(line);
+        LineRecord r{LineRecord::kOther, 0};
+        Point point{};
+        if (ReadPointLine(line, point)) {
+            r.kind = LineRecord::kPoint;
+            points.push_back(point);
+        } else if (BlankLine(line)) {
+            r.kind = LineRecord::kBlank;
+        } else {
+            r.text = static_cast<uint32_t>(texts.size());
+            texts.emplace_back(line);
         }
-        std::string name =
-            header.name ? *header.name : (block == 1 ? base : base + "_" + std::to_string(block - 1));
-        if (!have)
-            break; // a trailing header without points makes no cloud
-        std::vector<Point> points;
-        std::vector<int> rowStarts{0};
-        while (have && IsPointLine(line.c_str())) {
-            points.push_back(ReadPoint(line.c_str()));
-            have = reader->Next(line);
-            bool blank = false;
-            while (have && IsBlankLine(line.c_str())) {
-                blank = true;
-                have = reader->Next(line);
-            }
-            if (blank && have && IsPointLine(line.c_str()))
-                rowStarts.push_back(static_cast<int>(points.size()));
-        }
-        if (points.empty())
-            continue;
-        CPntCloud* cloud = MakeCloud(points, rowStarts);
-        cloud->SetName(CString(name));
-        if (header.probeRadius)
-            cloud->SetProbeRadius(*header.probeRadius);
-        result->AddTail(cloud);
+        records.push_back(r);
     }
+
+    void Scan() {
+        records.reserve(static_cast<size_t>(end - begin) / 24 + 1);
+        points.reserve(static_cast<size_t>(end - begin) / 24 + 1);
+        std::string withEnd;
+        for (const char* p = begin; p < end;) {
+            const size_t room = std::min(kMaxLine, static_cast<size_t>(end - p));
+            const void* lf = std::memchr(p, '\n', room);
+            size_t run = lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) : room;
+            if (const void* cr = std::memchr(p, '\r', run))
+                run = static_cast<size_t>(static_cast<const char*>(cr) - p);
+            if (run < room && p[run] == '\n') {
+                Add(std::string_view(p, run + 1));
+                p += run + 1;
+            } else if (run < room) {
+                // A CR ends the line like a LF; a LF after it belongs to the same line end.
+                withEnd.assign(p, run);
+                withEnd.push_back('\n');
+                Add(withEnd);
+                p += run + 1;
+                if (p < end && *p == '\n')
+                    ++p;
+            } else {
+                // A full piece of a longer line, or the file's last line without a line end.
+                Add(std::string_view(p, run));
+                p += run;
+            }
+        }
+    }
+};
+
+void* ScanRange(void* range) {
+    static_cast<LineRange*>(range)->Scan();
+    return nullptr;
+}
+
+// The block rules over the records of the file's lines, in order.
+class BlockBuilder {
+public:
+    BlockBuilder(std::string base, CObList* result) : m_base(std::move(base)), m_result(result) {}
+
+    // The range's points are kept (moved) until the blocks that hold them are made.
+    void Feed(LineRange& range) {
+        m_store.push_back(std::move(range.points));
+        const std::vector<Point>* points = &m_store.back();
+        size_t next = 0;
+        for (const LineRecord& r : range.records) {
+            if (m_state == State::kNone)
+                StartBlock();
+            switch (m_state) {
+            case State::kHeader:
+                if (r.kind == LineRecord::kPoint) {
+                    m_name = m_header.name
+                                 ? *m_header.name
+                                 : (m_block == 1 ? m_base : m_base + "_" + std::to_string(m_block - 1));
+                    m_slices.clear();
+                    m_count = 0;
+                    m_rowStarts.assign(1, 0);
+                    AddPoint(points, next++);
+                    m_state = State::kPoints;
+                } else if (r.kind == LineRecord::kOther) {
+                    m_header.Scan(range.texts[r.text]);
+                }
+                break;
+            case State::kPoints:
+            case State::kBlanks:
+                if (r.kind == LineRecord::kPoint) {
+                    // A point line after one or more blank lines begins a new row.
+                    if (m_state == State::kBlanks)
+                        m_rowStarts.push_back(m_count);
+                    AddPoint(points, next++);
+                    m_state = State::kPoints;
+                } else if (r.kind == LineRecord::kBlank) {
+                    m_state = State::kBlanks;
+                } else {
+                    // The line ends the block and is the first header line of the next.
+                    FinishBlock();
+                    StartBlock();
+                    m_header.Scan(range.texts[r.text]);
+                }
+                break;
+            case State::kNone:
+                break;
+            }
+        }
+    }
+
+    // A trailing header without points makes no cloud.
+    void Finish() {
+        if (m_state == State::kPoints || m_state == State::kBlanks)
+            FinishBlock();
+        m_state = State::kNone;
+    }
+
+private:
+    enum class State { kNone, kHeader, kPoints, kBlanks };
+
+    void StartBlock() {
+        ++m_block;
+        m_header = Header{};
+        m_state = State::kHeader;
+    }
+    void AddPoint(const std::vector<Point>* points, size_t index) {
+        if (!m_slices.empty() && m_slices.back().points == points &&
+            m_slices.back().first + m_slices.back().count == index)
+            ++m_slices.back().count;
+        else
+            m_slices.push_back({points, index, 1});
+        ++m_count;
+    }
+    void FinishBlock() {
+        CPntCloud* cloud = MakeCloud(m_slices, m_count, m_rowStarts);
+        cloud->SetName(CString(m_name));
+        if (m_header.probeRadius)
+            cloud->SetProbeRadius(*m_header.probeRadius);
+        m_result->AddTail(cloud);
+        m_slices.clear();
+        m_count = 0;
+        // Only the array now being read can hold points of later blocks.
+        for (auto it = m_store.begin(); it != m_store.end() && std::next(it) != m_store.end(); ++it)
+            std::vector<Point>().swap(*it);
+        m_state = State::kNone;
+    }
+
+    std::string m_base;
+    CObList* m_result;
+    State m_state = State::kNone;
+    int m_block = 0;
+    Header m_header;
+    std::string m_name;
+    // Stable addresses: the slices point into these arrays.
+    std::list<std::vector<Point>> m_store;
+    std::vector<PointSlice> m_slices;
+    int m_count = 0;
+    std::vector<int> m_rowStarts;
+};
+
+// The file is read in segments of whole lines; each segment's lines are read in ranges on the
+// available cores, and the records are fed to the block rules in file order.
+constexpr size_t kSegmentBytes = size_t{8} << 20;
+constexpr size_t kFirstBuffer = size_t{64} << 10;
+constexpr size_t kRangeBytes = size_t{64} << 10;
+constexpr int kMaxRanges = 16;
+
+void ReadSegment(const char* begin, const char* end, BlockBuilder& blocks) {
+    const int cores = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxRanges);
+    const int count = std::clamp(static_cast<int>(static_cast<size_t>(end - begin) / kRangeBytes), 1, cores);
+    LineRange ranges[kMaxRanges];
+    // Ranges end after a LF, where a line always starts.
+    const char* from = begin;
+    int used = 0;
+    for (int k = 0; k < count && from < end; ++k) {
+        const char* to = end;
+        if (k + 1 < count) {
+            const char* aim = begin + static_cast<size_t>(end - begin) * static_cast<size_t>(k + 1) / count;
+            const void* lf = aim > from ? std::memchr(aim, '\n', static_cast<size_t>(end - aim)) : nullptr;
+            to = lf ? static_cast<const char*>(lf) + 1 : end;
+        }
+        ranges[used].begin = from;
+        ranges[used].end = to;
+        ++used;
+        from = to;
+    }
+    pthread_t threads[kMaxRanges];
+    bool started[kMaxRanges] = {};
+    for (int k = 1; k < used; ++k)
+        started[k] = pthread_create(&threads[k], nullptr, &ScanRange, &ranges[k]) == 0;
+    if (used > 0)
+        ranges[0].Scan();
+    for (int k = 1; k < used; ++k) {
+        if (started[k])
+            pthread_join(threads[k], nullptr);
+        else
+            ranges[k].Scan();
+    }
+    for (int k = 0; k < used; ++k)
+        blocks.Feed(ranges[k]);
+}
+
+} // namespace
+
+CObList* ReadPointStream(std::FILE* f, const char* path) {
+    auto* result = new CObList;
+    BlockBuilder blocks(BaseName(path), result);
+    // The buffer starts small and grows to a segment while the stream goes on, so that small files
+    // cost little.
+    std::vector<char> buffer(kFirstBuffer);
+    size_t have = 0;
+    bool first = true, atEnd = false;
+    while (!atEnd) {
+        if (have == buffer.size())
+            buffer.resize(2 * buffer.size());
+        const size_t got = std::fread(buffer.data() + have, 1, buffer.size() - have, f);
+        have += got;
+        atEnd = got == 0 || std::feof(f) || std::ferror(f);
+        if (first && (have >= 3 || atEnd)) {
+            // A UTF-8 byte-order mark at the start is no part of the first line.
+            first = false;
+            const auto* b = reinterpret_cast<const unsigned char*>(buffer.data());
+            if (have >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+                std::memmove(buffer.data(), buffer.data() + 3, have - 3);
+                have -= 3;
+            }
+        }
+        const char* begin = buffer.data();
+        const char* end = buffer.data() + have;
+        if (!atEnd) {
+            if (first || (have == buffer.size() && buffer.size() < kSegmentBytes))
+                continue;
+            // Up to the last LF; the rest is read with the next segment.
+            const char* lf = end;
+            while (lf > begin && lf[-1] != '\n')
+                --lf;
+            if (lf == begin)
+                continue; // a segment without a LF: read on to one
+            end = lf;
+        }
+        ReadSegment(begin, end, blocks);
+        const size_t rest = static_cast<size_t>(buffer.data() + have - end);
+        std::memmove(buffer.data(), end, rest);
+        have = rest;
+    }
+    blocks.Finish();
     return result;
 }

@@ -131,6 +131,8 @@ template <typename Fn> void ForEachToken(const char* s, Fn fn) {
 // The decimal number at the start of the text: sign, digits, point, digits, exponent; it ends at the
 // first character that cannot continue it.  0 when there is none or it is not finite.
 double ReadNumber(const char* s, size_t n);
+// The same, with the number of characters it took (the sign alone, or nothing, when there is no number).
+double ReadNumber(const char* s, size_t n, size_t& used);
 
 // The file's base name: after the last "\" or "/", cut before the first ".", in lower case.
 std::string BaseName(const char* path);

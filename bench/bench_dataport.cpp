@@ -1,6 +1,7 @@
 // Points per second through the controller link: a client on a private bus keeps many
 // SendMeasurementResult calls in flight against the program's data port, 10^5 points into the
-// active document with one view and with four; every point must arrive.
+// active document with one view and with four; every point must arrive.  The time is real time: the
+// program waits on the bus daemon and the client, which the CPU time of its own thread leaves out.
 #include "app/CommandMode.h"
 #include "app/TobrinApp.h"
 #include "app/TobrinDoc.h"
@@ -95,7 +96,12 @@ void BM_PointsThroughTheLink(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PointsThroughTheLink)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PointsThroughTheLink)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 int main(int argc, char** argv) {
     std::string scratch = (std::filesystem::temp_directory_path() / "varlix-bench-XXXXXX").string();

@@ -1,9 +1,9 @@
 // The ellipse, plane and spline fits of point clouds.  The ellipse fit runs with and without probe
 // compensation (the compensated one costs about (objective evaluations) x n one-dimensional searches,
-// so its evaluation count is reported with it); the spline fit approximates with degree 3 and 100
-// spans up to 10^6 points, where its working storage is the points and the small normal matrix, and
-// the process's peak resident size is reported.  The points are measured features with noise of
-// about 0.2 % of the size.
+// so its evaluation count is reported with it; it runs on all cores and on one); the spline fit
+// approximates with degree 3 and 100 spans up to 10^6 points, where its working storage is the points and the
+// small normal matrix, and the process's peak resident size is reported.  The points are measured features
+// with noise of about 0.2 % of the size.
 #include "algorithms/EllipseFit.h"
 #include "algorithms/FitState.h"
 #include "algorithms/PlaneFit.h"
@@ -65,6 +65,7 @@ void BM_FitEllipse(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const double probe = state.range(1) ? 1.0 : 0.0;
     const std::unique_ptr<CPntCloud> cloud = EllipseCloud(n, probe);
+    set_ellipse_fit_threads(static_cast<int>(state.range(2)));
     g_fitState.evaluations = 0;
     for (auto _ : state) {
         CEllipse e;
@@ -73,13 +74,21 @@ void BM_FitEllipse(benchmark::State& state) {
     }
     state.counters["evaluations"] =
         static_cast<double>(g_fitState.evaluations) / static_cast<double>(state.iterations());
+    state.counters["threads"] = probe != 0.0 ? ellipse_fit_threads() : 1;
+    set_ellipse_fit_threads(0);
     state.SetItemsProcessed(state.iterations() * n);
 }
+// n, compensated, threads of the compensated refinement (0: one per core).  Real time, since the
+// refinement's searches run on other threads.
 BENCHMARK(BM_FitEllipse)
-    ->Args({1000, 0})
-    ->Args({100000, 0})
-    ->Args({1000, 1})
-    ->Args({100000, 1})
+    ->ArgNames({"points", "probe", "threads"})
+    ->Args({1000, 0, 0})
+    ->Args({100000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->Args({10000, 1, 0})
+    ->Args({100000, 1, 0})
+    ->Args({100000, 1, 1})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_FitPlane(benchmark::State& state) {

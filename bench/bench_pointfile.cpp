@@ -1,4 +1,5 @@
-// Import speed of ASCII point files: a 10^6-line file of x, y, z lines read into a cloud (MB/s).
+// Import speed of ASCII point files: files of up to 10^6 x, y, z lines read into a cloud (MB/s).  Its
+// peer is bench/loadtxt_peer.py, numpy.loadtxt on the same file.
 #include "algorithms/PointFile.h"
 
 #include "foundation/PntCloud.h"
@@ -38,5 +39,11 @@ void BM_ReadPointFile(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ReadPointFile)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Real time: the reader reads large files on several threads.
+BENCHMARK(BM_ReadPointFile)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 IMPLEMENT_SERIAL(CPntCloud, CGeoEntity, 1)
 
@@ -26,7 +27,9 @@ constexpr int kLabelDrop = 10;
 // Bytes of one stored point: three doubles, the flag and the tag.
 constexpr size_t kStoredPointBytes = 3 * 8 + 4 + 4;
 
-template <class T> void Release(std::vector<T>& v) { std::vector<T>().swap(v); }
+template <class T> void Release(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
 } // namespace
 
 CPntCloud::CPntCloud() {
@@ -262,7 +265,7 @@ int CPntCloud::RowStart(int r) const {
 // starts so taken, which is what loading accepts.
 void CPntCloud::DrawRows(CGraphicsDevice* pDevice) {
     const int n = GetCount();
-    bool arrowPending = true;  // the second point of the first row with active points gets the arrow
+    bool arrowPending = true; // the second point of the first row with active points gets the arrow
     int begin = 0;
     for (int r = 0; r < m_nRows; ++r) {
         begin = std::clamp(RowStart(r), begin, n);
@@ -425,7 +428,9 @@ BOOL CPntCloud::HitTest(CGraphicsDevice* pDevice, int x, int y) {
     return 0;
 }
 
-int CPntCloud::GetCategory() const { return CAT_PNTCLOUD; }
+int CPntCloud::GetCategory() const {
+    return CAT_PNTCLOUD;
+}
 
 void CPntCloud::Serialize(CArchive& ar) {
     CGeoEntity::Serialize(ar);
@@ -437,7 +442,8 @@ void CPntCloud::Serialize(CArchive& ar) {
         int structure = m_nStructure;
         // A grid whose size is not the count (filled only in part) is stored as no grid: loading
         // refuses such grids.
-        if ((structure & GRID) && !(m_nRows >= 0 && m_nCols >= 0 && static_cast<long long>(m_nRows) * m_nCols == n))
+        if ((structure & GRID) &&
+            !(m_nRows >= 0 && m_nCols >= 0 && static_cast<long long>(m_nRows) * m_nCols == n))
             structure &= ~GRID;
         ar << static_cast<BYTE>(structure) << static_cast<LONG>(m_nRows) << static_cast<LONG>(m_nCols);
         if ((structure & ROWS) && m_nRows > 0) {
@@ -457,15 +463,29 @@ void CPntCloud::Serialize(CArchive& ar) {
     if (capacity < 0 || count < 0)
         CArchive::Fail(CArchiveException::generic, "negative point count or capacity");
     ar.CheckCount(static_cast<uint64_t>(count), kStoredPointBytes, "cloud points");
-    std::vector<double> x(count), y(count), z(count);
-    std::vector<int> flag(count);
-    std::vector<uint32_t> tag(count);
-    for (LONG i = 0; i < count; ++i) {
+    // The points are fixed-size little-endian records: x, y, z, flag, tag.  The arrays are filled in
+    // order, without being cleared first.
+    const uint8_t* record = ar.ReadInPlace(static_cast<size_t>(count) * kStoredPointBytes);
+    std::vector<double> x, y, z;
+    std::vector<int> flag;
+    std::vector<uint32_t> tag;
+    x.reserve(static_cast<size_t>(count));
+    y.reserve(static_cast<size_t>(count));
+    z.reserve(static_cast<size_t>(count));
+    flag.reserve(static_cast<size_t>(count));
+    tag.reserve(static_cast<size_t>(count));
+    for (LONG i = 0; i < count; ++i, record += kStoredPointBytes) {
+        double v[3];
         LONG f;
         DWORD t;
-        ar >> x[i] >> y[i] >> z[i] >> f >> t;
-        flag[i] = f;
-        tag[i] = t;
+        std::memcpy(v, record, sizeof v);
+        std::memcpy(&f, record + 24, 4);
+        std::memcpy(&t, record + 28, 4);
+        x.push_back(v[0]);
+        y.push_back(v[1]);
+        z.push_back(v[2]);
+        flag.push_back(f);
+        tag.push_back(t);
     }
     BYTE structure;
     LONG rows, cols;

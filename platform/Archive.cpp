@@ -20,7 +20,14 @@ constexpr WORD kMaxClassName = 255;
 CArchive::CArchive(Mode mode, std::vector<uint8_t> bytes) : m_mode(mode), m_buf(std::move(bytes)) {
     if (mode == store)
         m_buf.clear();
+    m_in = m_buf.data();
+    m_inSize = m_buf.size();
     m_loadArray.push_back({nullptr, nullptr}); // index 0: the null object
+}
+
+CArchive::CArchive(std::unique_ptr<uint8_t[]> bytes, size_t size)
+    : m_mode(load), m_owned(std::move(bytes)), m_in(m_owned.get()), m_inSize(m_in ? size : 0) {
+    m_loadArray.push_back({nullptr, nullptr});
 }
 
 CArchive::CArchive(const std::string& path, Mode mode) : m_mode(mode), m_path(path) {
@@ -30,6 +37,8 @@ CArchive::CArchive(const std::string& path, Mode mode) : m_mode(mode), m_path(pa
         if (!in)
             throw CFileException(CFileException::fileNotFound, path, "cannot open " + path);
         m_buf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        m_in = m_buf.data();
+        m_inSize = m_buf.size();
         if (in.bad())
             throw CFileException(CFileException::generic, path, "cannot read " + path);
     } else {
@@ -60,7 +69,9 @@ void CArchive::Flush() {
         throw CFileException(CFileException::diskFull, m_path, "cannot write " + m_path);
 }
 
-void CArchive::Close() { Flush(); }
+void CArchive::Close() {
+    Flush();
+}
 
 void CArchive::Fail(CArchiveException::Cause cause, const std::string& reason) {
     throw CArchiveException(cause, reason);
@@ -87,8 +98,17 @@ void CArchive::Read(void* data, size_t n) {
     if (n > BytesLeft())
         Fail(CArchiveException::endOfFile, "unexpected end of archive");
     if (n)
-        std::memcpy(data, m_buf.data() + m_pos, n);
+        std::memcpy(data, m_in + m_pos, n);
     m_pos += n;
+}
+
+const uint8_t* CArchive::ReadInPlace(size_t n) {
+    RequireLoading();
+    if (n > BytesLeft())
+        Fail(CArchiveException::endOfFile, "unexpected end of archive");
+    const uint8_t* p = m_in + m_pos;
+    m_pos += n;
+    return p;
 }
 
 CArchive& CArchive::operator>>(char& v) {

@@ -20,6 +20,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,9 @@ public:
 
     // A memory archive: storing starts empty, loading reads `bytes`.
     explicit CArchive(Mode mode, std::vector<uint8_t> bytes = {});
+    // A loading archive that owns and reads the `size` bytes at `bytes` (a buffer filled without
+    // being cleared first, as a file is read into it).
+    CArchive(std::unique_ptr<uint8_t[]> bytes, size_t size);
     // A file archive; raises CFileException when the file cannot be opened (loading) or written.
     CArchive(const std::string& path, Mode mode);
     ~CArchive();
@@ -39,9 +43,10 @@ public:
     bool IsLoading() const { return m_mode == load; }
     bool IsStoring() const { return m_mode == store; }
 
-    // The bytes stored so far (storing) or the whole input (loading).
+    // The bytes stored so far (storing) or the whole input of a loading archive made from a vector or
+    // a file (empty for one made from a buffer).
     const std::vector<uint8_t>& Bytes() const { return m_buf; }
-    size_t BytesLeft() const { return m_buf.size() - m_pos; }
+    size_t BytesLeft() const { return (m_mode == load ? m_inSize : m_buf.size()) - m_pos; }
     size_t Position() const { return m_pos; }
     // Writes a file archive's bytes (storing); the archive stays usable.
     void Flush();
@@ -50,6 +55,9 @@ public:
     // Raw values.
     void Write(const void* data, size_t n);
     void Read(void* data, size_t n);
+    // The next n bytes of a loading archive in place, valid while the archive lives; raises
+    // CArchiveException when fewer are left.  For readers of long runs of fixed-size records.
+    const uint8_t* ReadInPlace(size_t n);
 
     CArchive& operator<<(BYTE v) { return PutLE(v); }
     CArchive& operator<<(WORD v) { return PutLE(v); }
@@ -104,10 +112,10 @@ private:
     }
     template <typename T> CArchive& GetLE(T& v) {
         if (m_mode != load || BytesLeft() < sizeof v) {
-            Read(&v, sizeof v);  // raises the right error
+            Read(&v, sizeof v); // raises the right error
             return *this;
         }
-        std::memcpy(&v, m_buf.data() + m_pos, sizeof v);
+        std::memcpy(&v, m_in + m_pos, sizeof v);
         m_pos += sizeof v;
         return *this;
     }
@@ -117,6 +125,10 @@ private:
 
     Mode m_mode;
     std::vector<uint8_t> m_buf;
+    // Loading: the input, in m_buf or m_owned.
+    std::unique_ptr<uint8_t[]> m_owned;
+    const uint8_t* m_in = nullptr;
+    size_t m_inSize = 0;
     size_t m_pos = 0;
     std::string m_path;
     bool m_dirty = false;

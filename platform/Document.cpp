@@ -15,6 +15,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <new>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -36,8 +43,10 @@ CString FromQt(const QString& s) {
 }
 
 // Reads a whole document file; false (with the cause) when it is no regular file, too large, or
-// unreadable.
-bool ReadDocumentFile(const char* lpszPathName, std::vector<uint8_t>& bytes, CFileException::Cause& cause) {
+// unreadable.  The bytes go from the file straight into a buffer of its size, in few large reads;
+// the buffer is not cleared first, so every byte is touched once.
+bool ReadDocumentFile(const char* lpszPathName, std::unique_ptr<uint8_t[]>& bytes, size_t& size,
+                      CFileException::Cause& cause) {
     QFileInfo info(Utf8(lpszPathName));
     cause = CFileException::fileNotFound;
     if (!info.exists())
@@ -45,16 +54,37 @@ bool ReadDocumentFile(const char* lpszPathName, std::vector<uint8_t>& bytes, CFi
     cause = CFileException::generic;
     if (!info.isFile() || info.size() > CDocument::kMaxDocumentBytes)
         return false;
-    QFile f(info.filePath());
-    if (!f.open(QIODevice::ReadOnly)) {
+    const int fd = ::open(QFile::encodeName(info.filePath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         cause = CFileException::accessDenied;
         return false;
     }
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError || data.size() != info.size())
-        return false;
-    bytes.assign(data.begin(), data.end());
-    return true;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= CDocument::kMaxDocumentBytes;
+    size = ok ? static_cast<size_t>(st.st_size) : 0;
+    if (ok) {
+        bytes.reset(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
+        ok = bytes != nullptr;
+    }
+    size_t got = 0;
+    while (ok && got < size) {
+        const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            got += static_cast<size_t>(n);
+    }
+    // A file that grows while it is read is not taken in part.
+    uint8_t more = 0;
+    ok = ok && ::read(fd, &more, 1) == 0;
+    ::close(fd);
+    if (!ok) {
+        bytes.reset();
+        size = 0;
+    }
+    return ok;
 }
 } // namespace
 
@@ -128,9 +158,10 @@ BOOL CDocument::OnNewDocument() {
 }
 
 BOOL CDocument::OnOpenDocument(const char* lpszPathName) {
-    std::vector<uint8_t> bytes;
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
     CFileException::Cause cause;
-    if (!ReadDocumentFile(lpszPathName, bytes, cause)) {
+    if (!ReadDocumentFile(lpszPathName, bytes, size, cause)) {
         CFileException e(cause, lpszPathName ? lpszPathName : "", "cannot read the document");
         ReportSaveLoadException(lpszPathName, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
@@ -139,7 +170,7 @@ BOOL CDocument::OnOpenDocument(const char* lpszPathName) {
     SetModifiedFlag(TRUE); // dirty while it loads
     // Even an empty file goes through Serialize, which refuses it: an empty file is no document.
     try {
-        CArchive ar(CArchive::load, std::move(bytes));
+        CArchive ar(std::move(bytes), size);
         Serialize(ar);
     } catch (const CException& e) {
         DeleteContents();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -265,6 +266,155 @@ TEST(EllipseFit, ConicsThatAreNoEllipseAndBadClouds) {
     CEllipse e;
     CDevCloud dev;
     EXPECT_EQ(FitEllipseToCloud(&bent, &e, &dev, 0.0, 0), kFitNotPlanar);
+}
+
+} // namespace
+
+namespace {
+
+// Probe centres of the ellipse e offset by `offset` along its normal, with a radial error of
+// amplitude `noise`, in plane coordinates.
+struct PlanePoints {
+    std::vector<double> x, y;
+    RealVector X() { return RealVector(x.data(), 1, static_cast<int>(x.size())); }
+    RealVector Y() { return RealVector(y.data(), 1, static_cast<int>(y.size())); }
+};
+
+PlanePoints Probed(const Known& e, int n, double offset, double noise) {
+    PlanePoints pts;
+    const double c = std::cos(e.theta), s = std::sin(e.theta);
+    for (int i = 0; i < n; ++i) {
+        const double t = 0.1 + 2 * kPi * i / n;
+        const double nu = e.b * std::cos(t), nv = e.a * std::sin(t), len = std::hypot(nu, nv);
+        const double r = offset + noise * std::sin(7.1 * i);
+        const double u = e.a * std::cos(t) + r * nu / len, v = e.b * std::sin(t) + r * nv / len;
+        pts.x.push_back(e.cx + u * c - v * s);
+        pts.y.push_back(e.cy + u * s + v * c);
+    }
+    return pts;
+}
+
+// The largest difference of centre and semi-axes relative to the major semi-axis, and of the angle
+// (modulo pi); a pair of axes given the other way round is turned first.
+double RelativeDifference(Known got, const Known& want) {
+    if (got.a < got.b) {
+        std::swap(got.a, got.b);
+        got.theta += kPi / 2;
+    }
+    return std::max({std::fabs(got.cx - want.cx) / want.a, std::fabs(got.cy - want.cy) / want.a,
+                     std::fabs(got.a - want.a) / want.a, std::fabs(got.b - want.b) / want.a,
+                     std::fabs(std::remainder(got.theta - want.theta, kPi))});
+}
+
+Known FitPlane(PlanePoints& pts, double probe, int side, int& status) {
+    Known got{};
+    status = fit_ellipse_xy(static_cast<int>(pts.x.size()), pts.X(), pts.Y(), probe, side, got.cx, got.cy,
+                            got.theta, got.a, got.b);
+    return got;
+}
+
+double FittedRms(PlanePoints& pts, const Known& e) {
+    double p[6] = {0, e.cx, e.cy, e.theta, e.a, e.b};
+    g_fitState.count = static_cast<int>(pts.x.size());
+    g_fitState.x = pts.X();
+    g_fitState.y = pts.Y();
+    const double rms = ellipse_rms(RealVector(p + 1, 1, 5));
+    g_fitState.count = 0;
+    g_fitState.x = g_fitState.y = RealVector();
+    return rms;
+}
+
+TEST(EllipseFit, WherePartLiesDoesNotChangeTheFit) {
+    const Known shapes[] = {{0, 0, 0.7, 25, 9}, {3, -2, -1.2, 40, 15}, {0, 0, 2.0, 0.5, 0.2}};
+    const double offsets[] = {0, 1e3, 5e3, 1e4, 1e5};
+    for (const Known& shape : shapes) {
+        for (double offset : offsets) {
+            for (double probe : {0.0, 0.1}) {
+                const Known want{shape.cx + offset, shape.cy - 0.7 * offset, shape.theta, shape.a, shape.b};
+                PlanePoints pts = Probed(want, 40, probe, 0.0);
+                int status = -1;
+                const Known got = FitPlane(pts, probe, 1, status);
+                ASSERT_EQ(status, kFitDone) << "offset " << offset << " a " << shape.a << " probe " << probe;
+                EXPECT_LT(RelativeDifference(got, want), 1e-9)
+                    << "offset " << offset << " a " << shape.a << " probe " << probe;
+            }
+        }
+    }
+}
+
+// The compensated refinement against the results of its first form, serial with a Brent search of
+// the quadrant per point (recorded to 17 digits): within 1e-6 relative, an RMS no larger, and the
+// same result, bit for bit, on one thread and on several.
+TEST(EllipseFit, CompensatedFitKeepsItsResultsOnAnyNumberOfThreads) {
+    struct Case {
+        const char* name;
+        Known e;
+        double offset, noise;
+        int n, side;
+        Known before;
+        double rmsBefore;
+    };
+    const Case cases[] = {
+        {"outside, 4000 points",
+         {300, 200, 0.4, 40, 15},
+         1.0,
+         0.05,
+         4000,
+         1,
+         {299.99999995076092, 199.99999997539575, 0.39999999962436844, 39.999997391983413,
+          15.000000558853632},
+         0.035355339023835773},
+        {"probe on the other side",
+         {-50, 1000, 2.0, 30, 25},
+         2.0,
+         0.1,
+         1000,
+         0,
+         {-49.999999967699218, 999.99999994200471, 1.9999999970128195, 34.007583061183205,
+          29.006919546246781},
+         0.070895318169290275},
+        {"outside, 400 points",
+         {300, 200, 0.4, 40, 15},
+         1.0,
+         0.05,
+         400,
+         1,
+         {299.99999995605299, 199.99999997761313, 0.39999999981862266, 39.999997391461491,
+          15.000000556062286},
+         0.035355338975476006},
+        {"inside",
+         {4, 6, 0.5, 20, 8},
+         -1.5,
+         0.03,
+         150,
+         0,
+         {4.0013187615964538, 6.0009106832543315, 0.50002770590962831, 20.002041393337812,
+          7.9995578010539248},
+         0.021172506213293481},
+    };
+    for (const Case& k : cases) {
+        PlanePoints pts = Probed(k.e, k.n, k.offset, k.noise);
+        const double probe = std::fabs(k.offset);
+        int status = -1;
+        set_ellipse_fit_threads(1);
+        const Known one = FitPlane(pts, probe, k.side, status);
+        ASSERT_EQ(status, kFitDone) << k.name;
+        set_ellipse_fit_threads(7);
+        const Known several = FitPlane(pts, probe, k.side, status);
+        set_ellipse_fit_threads(0);
+        ASSERT_EQ(status, kFitDone) << k.name;
+        EXPECT_EQ(one.cx, several.cx) << k.name;
+        EXPECT_EQ(one.cy, several.cy) << k.name;
+        EXPECT_EQ(one.theta, several.theta) << k.name;
+        EXPECT_EQ(one.a, several.a) << k.name;
+        EXPECT_EQ(one.b, several.b) << k.name;
+        EXPECT_LT(RelativeDifference(one, k.before), 1e-6) << k.name;
+        // No larger than the old fit's RMS as it was reported; by the same objective as the old
+        // ellipse's, within a hundredth of Powell's relative tolerance (1e-7).
+        const double rms = FittedRms(pts, one);
+        EXPECT_LE(rms, k.rmsBefore) << k.name;
+        EXPECT_LE(rms, FittedRms(pts, k.before) * (1 + 1e-9)) << k.name;
+    }
 }
 
 } // namespace

@@ -1,17 +1,26 @@
 // ASCII point files: the line tests, block and name rules, probe keys, rows and grids, line ends, and
-// hostile text (byte-order marks, lone CRs, long lines, NUL bytes, "nan" and "inf").
+// hostile text (byte-order marks, lone CRs, long lines, NUL bytes, "nan" and "inf"); the one-pass
+// reader against the line-by-line reading on a varied corpus.
 #include "algorithms/PointFile.h"
+
+#include "algorithms/TextLines.h"
 
 #include "foundation/PntCloud.h"
 #include "platform/ObList.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,10 +68,22 @@ TEST(PointLines, LineTests) {
         int point, blank;
     };
     const Case cases[] = {
-        {"1.5, 2, 3\n", 1, 0},  {"(1.5 2 3)\n", 1, 0}, {"[1.5;2;3]\n", 1, 0}, {"1.5\t2\n", 1, 0},
-        {"  -1 +2 .5\n", 1, 0}, {"1 2 3   \n", 1, 0},  {"5\n", 0, 0},         {"\n", 0, 1},
-        {"x", 0, 1},            {"", 0, 1},            {"   ", 0, 1},         {"   \n", 0, 0},
-        {"\t\n", 0, 0},         {"name: a\n", 0, 0},   {"1 2 abc\n", 0, 0},   {"12 points\n", 0, 0},
+        {"1.5, 2, 3\n", 1, 0},
+        {"(1.5 2 3)\n", 1, 0},
+        {"[1.5;2;3]\n", 1, 0},
+        {"1.5\t2\n", 1, 0},
+        {"  -1 +2 .5\n", 1, 0},
+        {"1 2 3   \n", 1, 0},
+        {"5\n", 0, 0},
+        {"\n", 0, 1},
+        {"x", 0, 1},
+        {"", 0, 1},
+        {"   ", 0, 1},
+        {"   \n", 0, 0},
+        {"\t\n", 0, 0},
+        {"name: a\n", 0, 0},
+        {"1 2 abc\n", 0, 0},
+        {"12 points\n", 0, 0},
         {"a 1 2\n", 0, 0},
     };
     for (const Case& c : cases) {
@@ -96,7 +117,7 @@ TEST_F(PointFileTest, HeaderKeys) {
     struct Case {
         const char* header;
         const char* name;
-        double probe;  // -1: none
+        double probe; // -1: none
     };
     const Case cases[] = {
         {"CLOUD NAME: Housing 7\n", "housing", -1},
@@ -116,7 +137,8 @@ TEST_F(PointFileTest, HeaderKeys) {
 }
 
 TEST_F(PointFileTest, RowsAndGrids) {
-    auto grid = Read("1 0 0\n2 0 0\n3 0 0\n4 0 0\n\n1 1 0\n2 1 0\n3 1 0\n4 1 0\n\n1 2 0\n2 2 0\n3 2 0\n4 2 0\n");
+    auto grid =
+        Read("1 0 0\n2 0 0\n3 0 0\n4 0 0\n\n1 1 0\n2 1 0\n3 1 0\n4 1 0\n\n1 2 0\n2 2 0\n3 2 0\n4 2 0\n");
     ASSERT_EQ(grid.size(), 1u);
     EXPECT_EQ(grid[0]->GetStructureFlags() & 0x6, 0x4);
     EXPECT_EQ(grid[0]->GetRows(), 3);
@@ -180,7 +202,8 @@ TEST_F(PointFileTest, WindowsAndUnixLineEndsGiveTheSameClouds) {
 
 TEST_F(PointFileTest, HostileText) {
     // A byte-order mark does not hide the first point.
-    auto bom = Read("\xEF\xBB\xBF" "1 2 3\n4 5 6\n");
+    auto bom = Read("\xEF\xBB\xBF"
+                    "1 2 3\n4 5 6\n");
     ASSERT_EQ(bom.size(), 1u);
     EXPECT_EQ(bom[0]->GetCount(), 2);
     // Non-finite spellings never become non-finite coordinates.
@@ -212,6 +235,276 @@ TEST_F(PointFileTest, NumbersReadInTheCLocaleWhateverTheUserLocale) {
     EXPECT_EQ(P(c[0], 0).X(), 1.25);
     EXPECT_EQ(P(c[0], 0).Y(), 25.0);
     EXPECT_EQ(P(c[0], 0).Z(), -3.0);
+}
+
+// The reader's first form, line by line through the public line tests, as the reference for the
+// one-pass reader: the blocks' points, bit for bit, and their row starts.
+struct ReferenceBlock {
+    std::vector<std::array<double, 3>> points;
+    std::vector<int> rowStarts;
+};
+
+// The number reading of the first form: the extent of the number, then std::from_chars on it.
+double ReferenceNumber(const char* s, size_t n) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    const char* start = s + i;
+    size_t digits = 0;
+    size_t j = i;
+    while (j < n && std::isdigit(static_cast<unsigned char>(s[j])))
+        ++j, ++digits;
+    if (j < n && s[j] == '.') {
+        ++j;
+        while (j < n && std::isdigit(static_cast<unsigned char>(s[j])))
+            ++j, ++digits;
+    }
+    if (digits == 0)
+        return 0.0;
+    if (j < n && (s[j] == 'e' || s[j] == 'E')) {
+        size_t k = j + 1;
+        if (k < n && (s[k] == '+' || s[k] == '-'))
+            ++k;
+        if (k < n && std::isdigit(static_cast<unsigned char>(s[k]))) {
+            while (k < n && std::isdigit(static_cast<unsigned char>(s[k])))
+                ++k;
+            j = k;
+        }
+    }
+    double v = 0.0;
+    auto [ptr, ec] = std::from_chars(start, s + j, v, std::chars_format::general);
+    if (ec != std::errc() || !std::isfinite(v))
+        return 0.0;
+    return negative ? -v : v;
+}
+
+std::array<double, 3> ReferencePoint(const char* line) {
+    std::array<double, 3> v{0.0, 0.0, 0.0};
+    int k = 0;
+    text_lines::ForEachToken(line, [&](const char* t, size_t n) {
+        v[k++] = ReferenceNumber(t, n);
+        return k < 3;
+    });
+    return v;
+}
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Numbers of every shape the exact path takes or leaves: digit counts about 15 and 19, exponents about
+// +-22, leading and trailing zeros, signs, truncated exponents; each read bit for bit as from_chars
+// reads it.
+TEST(PointNumbers, ReadAsFromCharsReadsThem) {
+    const char* const table[] = {"0",
+                                 "-0",
+                                 "+0.000",
+                                 "0e999",
+                                 "-0e-999",
+                                 "1",
+                                 "-1.5",
+                                 ".5",
+                                 "5.",
+                                 "1e22",
+                                 "1e23",
+                                 "1e-22",
+                                 "1e-23",
+                                 "123456789012345",
+                                 "1234567890123456",
+                                 "9007199254740993",
+                                 "0.1",
+                                 "0.3",
+                                 "2.2250738585072011e-308",
+                                 "4.9e-324",
+                                 "1.7976931348623157e308",
+                                 "1e309",
+                                 "1e",
+                                 "1e+",
+                                 "1e-x",
+                                 "12.5e3x",
+                                 "00012.500",
+                                 "000000000000000000001.5",
+                                 "1.000000000000000000001",
+                                 "9999999999999999e-22",
+                                 "8.589973e9",
+                                 "1e99999999999",
+                                 "1e-99999999999",
+                                 "123.456e-25",
+                                 "77e21"};
+    for (const char* t : table)
+        EXPECT_TRUE(SameBits(text_lines::ReadNumber(t, std::strlen(t)), ReferenceNumber(t, std::strlen(t))))
+            << t;
+    std::mt19937 rng(21);
+    for (int i = 0; i < 200000; ++i) {
+        std::string t;
+        if (rng() % 4 == 0)
+            t += rng() % 2 ? '-' : '+';
+        const int lead = static_cast<int>(rng() % 3), body = 1 + static_cast<int>(rng() % 20);
+        t.append(static_cast<size_t>(lead), '0');
+        for (int d = 0; d < body; ++d)
+            t += static_cast<char>('0' + rng() % 10);
+        if (rng() % 3)
+            t.insert(t.size() - rng() % (body + 1), 1, '.');
+        if (rng() % 3 == 0)
+            t += "e" + std::to_string(static_cast<int>(rng() % 81) - 40);
+        EXPECT_TRUE(SameBits(text_lines::ReadNumber(t.data(), t.size()), ReferenceNumber(t.data(), t.size())))
+            << t;
+    }
+}
+
+std::vector<ReferenceBlock> ReferenceRead(const std::string& path) {
+    std::vector<ReferenceBlock> blocks;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return blocks;
+    auto reader = std::make_unique<text_lines::LineReader>(f);
+    std::string line;
+    bool have = reader->Next(line);
+    while (have) {
+        while (have && !IsPointLine(line.c_str()))
+            have = reader->Next(line);
+        if (!have)
+            break;
+        ReferenceBlock block;
+        block.rowStarts.push_back(0);
+        while (have && IsPointLine(line.c_str())) {
+            block.points.push_back(ReferencePoint(line.c_str()));
+            have = reader->Next(line);
+            bool blank = false;
+            while (have && IsBlankLine(line.c_str())) {
+                blank = true;
+                have = reader->Next(line);
+            }
+            if (blank && have && IsPointLine(line.c_str()))
+                block.rowStarts.push_back(static_cast<int>(block.points.size()));
+        }
+        blocks.push_back(block);
+    }
+    std::fclose(f);
+    return blocks;
+}
+
+// A line of the corpus: numbers in many spellings and separators, blank and near-blank lines, headers,
+// junk, NUL bytes, CR and CR LF ends and lines longer than a line may be.
+std::string CorpusLine(std::mt19937& rng) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    static const char* const words[] = {"1",
+                                        "-2.5",
+                                        "+3.25",
+                                        ".5",
+                                        "-.75",
+                                        "1e3",
+                                        "1E-3",
+                                        "2.5e+2",
+                                        "1e",
+                                        "1e+",
+                                        "7.",
+                                        "--5",
+                                        "+-3",
+                                        ".",
+                                        "1e400",
+                                        "-1e-400",
+                                        "4.9e-324",
+                                        "-inf",
+                                        "+nan",
+                                        "0x1p3",
+                                        "1.5abc",
+                                        "12points",
+                                        "00012.500",
+                                        "123456789012345678901234567890",
+                                        "0.1000000000000000055511151231257827",
+                                        "-0",
+                                        "+.e5",
+                                        "5e-5x",
+                                        "1,5",
+                                        "3.14159265358979323846",
+                                        "9007199254740993",
+                                        "2.2250738585072011e-308",
+                                        "1.7976931348623157e308"};
+    static const char* const junk[] = {"abc", "#", "inf", "nan", "x1", "_2"};
+    static const char* const separators[] = {" ", ",", "\t", ";", ", ", "  ", "[", "]", "(", ")", " ; "};
+    static const char* const ends[] = {"\n", "\n", "\n", "\r\n", "\r", ""};
+    static const char* const specials[] = {"\n",
+                                           "   \n",
+                                           "",
+                                           "\t\n",
+                                           " ",
+                                           "name: Part_7\n",
+                                           "probe radius: 0.5\n",
+                                           "Probe Diameter: 2\n",
+                                           "x\n",
+                                           "cloud name: housing 7\n",
+                                           "5\n",
+                                           "12 points\n"};
+    const int kind = pick(12);
+    if (kind == 0)
+        return specials[pick(static_cast<int>(std::size(specials)))];
+    std::string line;
+    if (pick(4) == 0)
+        line += pick(2) ? "  " : "\t";
+    if (pick(6) == 0)
+        line += pick(2) ? "(" : "[";
+    const int count = kind == 1 && pick(4) == 0 ? 1 + pick(400) : 1 + pick(4);
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            line += separators[pick(static_cast<int>(std::size(separators)))];
+        if (pick(60) == 0) {
+            line += junk[pick(static_cast<int>(std::size(junk)))];
+        } else if (pick(3) == 0) {
+            char buf[40];
+            const double v = (static_cast<double>(rng()) - 2147483648.0) * std::ldexp(1.0, pick(60) - 40);
+            std::snprintf(buf, sizeof buf, pick(2) ? "%.17g" : "%.6f", v);
+            line += buf;
+        } else {
+            line += words[pick(static_cast<int>(std::size(words)))];
+        }
+    }
+    if (pick(40) == 0)
+        line.insert(static_cast<size_t>(pick(static_cast<int>(line.size()) + 1)), 1, '\0');
+    return line + ends[pick(static_cast<int>(std::size(ends)))];
+}
+
+TEST_F(PointFileTest, OnePassReaderGivesTheCloudsOfTheLineByLineReader) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 rng(seed);
+        std::string text = seed % 3 == 0 ? "\xEF\xBB\xBF" : "";
+        // Files read in several pieces at once; one past the reader's 8 MiB segments, so that lines
+        // straddle a segment's end.
+        const size_t size = seed == 12 ? (size_t{9} << 20) : 300000;
+        while (text.size() < size)
+            text += CorpusLine(rng);
+        const std::string name = "corpus" + std::to_string(seed) + ".dat";
+        const std::vector<CPntCloud*> got = Read(text, name);
+        const std::vector<ReferenceBlock> want = ReferenceRead((dir / name).string());
+        ASSERT_EQ(got.size(), want.size()) << "seed " << seed;
+        size_t total = 0, inRows = 0;
+        for (const ReferenceBlock& block : want) {
+            total += block.points.size();
+            inRows += block.rowStarts.size() > 1 ? 1 : 0;
+        }
+        // The corpus makes many clouds, some of them in rows.
+        EXPECT_GT(total, 1000u) << "seed " << seed;
+        EXPECT_GT(inRows, 0u) << "seed " << seed;
+        for (size_t c = 0; c < got.size(); ++c) {
+            const CPntCloud* cloud = got[c];
+            const ReferenceBlock& block = want[c];
+            ASSERT_EQ(cloud->GetCount(), static_cast<int>(block.points.size())) << "seed " << seed;
+            for (int i = 0; i < cloud->GetCount(); ++i) {
+                const CPosition p = P(cloud, i);
+                const double xyz[3] = {p.X(), p.Y(), p.Z()};
+                ASSERT_EQ(std::memcmp(xyz, block.points[static_cast<size_t>(i)].data(), sizeof xyz), 0)
+                    << "seed " << seed << " cloud " << c << " point " << i;
+            }
+            const int rows = block.rowStarts.size() == 1 ? 0 : static_cast<int>(block.rowStarts.size());
+            EXPECT_EQ(cloud->GetRows(), rows) << "seed " << seed;
+            if (cloud->GetStructureFlags() & CPntCloud::ROWS) {
+                for (int r = 0; r < rows; ++r)
+                    EXPECT_EQ(const_cast<CPntCloud*>(cloud)->GetRowStarts()[r],
+                              block.rowStarts[static_cast<size_t>(r)]);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The document's life on the framework: the save prompt and its three answers, opening good,
+// The document's life on the framework: the save prompt and its three answers, opening good, large,
 // truncated, empty and missing files, saving, closing frames, a document opened twice, and the
 // views told about activation.
 #include "FrameworkFixture.h"
@@ -98,6 +98,28 @@ TEST_F(DocumentTest, ADocumentRoundTripsThroughItsFile) {
     EXPECT_EQ(loaded->GetTitle(), "round.tst");
     EXPECT_EQ(ViewOf(loaded)->m_nInitialUpdates, 1);
     EXPECT_TRUE(m_ui->Events().empty());
+}
+
+TEST_F(DocumentTest, ALargeDocumentOpensWithEveryByteAndSavesTheSameFile) {
+    // Megabytes of every byte value, NUL included: more than one read of the file.
+    std::string text(3'000'001, '\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+    const std::string path = ScratchPath("large.tst");
+    CTestDoc* written = NewDocument();
+    written->m_strText = CString(text);
+    written->m_nValue = -7;
+    ASSERT_TRUE(written->OnSaveDocument(path.c_str()));
+    written->OnCloseDocument();
+    const std::vector<uint8_t> stored = ReadFile(path);
+
+    auto* loaded = dynamic_cast<CTestDoc*>(m_app->OpenDocumentFile(path.c_str()));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->m_strText.str(), text);
+    EXPECT_EQ(loaded->m_nValue, -7);
+    const std::string again = ScratchPath("again.tst");
+    ASSERT_TRUE(loaded->OnSaveDocument(again.c_str()));
+    EXPECT_EQ(ReadFile(again), stored);
 }
 
 TEST_F(DocumentTest, AFileThatCannotBeReadIsReportedAndTheNewDocumentDiscarded) {
