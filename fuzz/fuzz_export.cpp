@@ -6,7 +6,8 @@
 // output; the entities are unchanged by the exports (their stored bytes before and after are the
 // same); every line of the three files ends in CR LF and holds no other CR or LF; every IGES line is
 // 80 columns; the DXF file is group code and value pairs ending in "EOF"; the STEP file ends with
-// "END-ISO-10303-21;".
+// "END-ISO-10303-21;"; no number written is "nan" or "inf" (an entity whose values are not all
+// numbers is skipped with a message).
 #include "app/TobrinDoc.h"
 #include "export/DxfWriter.h"
 #include "export/ExportText.h"
@@ -17,6 +18,9 @@
 #include "platform/ObList.h"
 #include "platform/UiRecorder.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -79,12 +83,31 @@ std::vector<std::string> CheckedLines(const std::filesystem::path& path, size_t 
     return lines;
 }
 
+// Whether a field of numbers holds one that printf wrote for a value that is not a number.
+bool HasNonFiniteNumber(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(" ,;()=", start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string token = text.substr(start, end - start);
+        if (token == "nan" || token == "-nan" || token == "inf" || token == "-inf")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 void CheckIges(const std::vector<std::string>& lines) {
     if (lines.empty() || lines.back()[72] != 'T')
         std::abort();
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         if (line.size() != 80)
             std::abort();
+        if (line[72] == 'P' && HasNonFiniteNumber(line.substr(0, 64)))
+            std::abort();
+    }
 }
 
 void CheckDxf(const std::vector<std::string>& lines) {
@@ -95,12 +118,33 @@ void CheckDxf(const std::vector<std::string>& lines) {
         const size_t digits = code.find_first_not_of(' ');
         if (digits == std::string::npos || code.find_first_not_of("0123456789", digits) != std::string::npos)
             std::abort();
+        // Coordinates, distances and angles (codes 10 to 59, and the extrusion 210 to 239).
+        const int n = std::atoi(code.c_str());
+        if ((n >= 10 && n <= 59) || (n >= 210 && n <= 239)) {
+            char* end = nullptr;
+            const double v = std::strtod(lines[i + 1].c_str(), &end);
+            if (!std::isfinite(v) || end == lines[i + 1].c_str())
+                std::abort();
+        }
     }
 }
 
 void CheckStep(const std::vector<std::string>& lines) {
     if (lines.empty() || lines.back() != "END-ISO-10303-21;")
         std::abort();
+    for (const std::string& line : lines) {
+        // Names are quoted (a quote inside doubled), and may say anything.
+        std::string numbers;
+        bool quoted = false;
+        for (char c : line) {
+            if (c == '\'')
+                quoted = !quoted;
+            else if (!quoted)
+                numbers += c;
+        }
+        if (HasNonFiniteNumber(numbers))
+            std::abort();
+    }
 }
 
 } // namespace
