@@ -235,8 +235,10 @@ bool ExportedValuesAreWritable(CEntity* e) {
     }
     case ENT_ELLIPSE: {
         const auto* el = ExportedAs<CEllipse>(e);
-        return !el || InRange({el->GetRadius(), el->GetMinorRadius(), el->GetStartAngle(1, 0),
-                               el->GetSweepParameter()});
+        // The writers divide by the major radius (the DXF axis ratio).
+        return !el || (InRange({el->GetRadius(), el->GetMinorRadius(), el->GetStartAngle(1, 0),
+                                el->GetSweepParameter()}) &&
+                       el->GetRadius() > 0.0 && InRange(el->GetMinorRadius() / el->GetRadius()));
     }
     case ENT_NURBSCURVE: {
         const auto* n = ExportedAs<CNurbsCurve>(e);

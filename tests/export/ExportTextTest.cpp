@@ -116,6 +116,7 @@ TEST_F(ExportText, EntitiesWhoseValuesAreNotNumbersInRangeAreSkipped) {
     CArc flat(CTransf(zero, CVector(0, 0, 0), 1.0, 1), 1.0, 0.0, 1.0);
     CArc far(CTransf::Translation(CVector(1e200, 0, 0)), 1.0, 0.0, 1.0);
     CEllipse ellipse(CTransf::Translation(CVector(0, 0, 0)), 2.0, nan, 0.0, 1.0, 1);
+    CEllipse dot(CTransf::Translation(CVector(0, 0, 0)), 0.0, 0.0, 0.0, 1.0, 1);
     CPntCurve point(CPosition(0, -inf, 0));
     CPntCloud cloud;
     cloud.AddPoint(1, 1, 1, 1, 0);
@@ -123,9 +124,9 @@ TEST_F(ExportText, EntitiesWhoseValuesAreNotNumbersInRangeAreSkipped) {
     ExportDocument doc; // its spline, given a weight that is not a number
     doc.spline->GetData()->w[1] = nan;
     const std::pair<CEntity*, const char*> bad[] = {
-        {&line, "Line"},   {&moved, "Moved"}, {&arc, "Arc"},
-        {&flat, "Flat"},   {&far, "Far"},     {&ellipse, "Ellipse"},
-        {&point, "Point"}, {&cloud, "Cloud"}, {doc.spline.get(), "Spline"}};
+        {&line, "Line"},   {&moved, "Moved"},           {&arc, "Arc"}, {&flat, "Flat"},
+        {&far, "Far"},     {&ellipse, "Ellipse"},       {&dot, "Dot"}, {&point, "Point"},
+        {&cloud, "Cloud"}, {doc.spline.get(), "Spline"}};
     CObList goodOnly, mixed;
     goodOnly.AddTail(&good);
     std::vector<CString> expected;
