@@ -139,10 +139,9 @@ void CRefFrame::Transform(const CTransf& t) {
     m_placement *= t;
 }
 
-// A hidden frame draws nothing, as it is never picked either.
+// Drawing does not ask the visible flag: documents keep frames whose visible byte is 0 and rely on
+// their being drawn.  Picking does ask it.
 BOOL CRefFrame::Draw(CGraphicsDevice* pDevice) {
-    if (!m_bVisible)
-        return 1;
     const double length = kFrameAxisPixels / pDevice->GetScale();
     const CPosition origin = m_placement * CPosition(0.0, 0.0, 0.0);
     const CPosition ends[3] = {m_placement * CPosition(length, 0.0, 0.0),

@@ -86,12 +86,14 @@ void StoreIds(CArchive& ar, const CObList& curves, const std::vector<DWORD>& loa
     ForEachCurve(curves, [&](CCurve* c) { ar << static_cast<DWORD>(c->GetId()); });
 }
 
-// Reads a grid interval count: a negative one, or one larger than what is left to read, marks a
-// damaged or hostile file whose grid could not be built.
+// Reads a grid interval count.  It is a plain stored value, not the length of anything that follows:
+// the grid is sized, and a size too large for memory refused, only when it is built.  A negative
+// count cannot come from a grid and marks a damaged file.
 int LoadIntervals(CArchive& ar, const char* what) {
     DWORD n;
     ar >> n;
-    ar.CheckCount(static_cast<LONG>(n) < 0 ? UINT64_MAX : n, 1, what);
+    if (static_cast<LONG>(n) < 0)
+        CArchive::Fail(CArchiveException::generic, std::string("negative ") + what);
     return static_cast<int>(n);
 }
 

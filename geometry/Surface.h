@@ -219,8 +219,8 @@ protected:
     // Rebuild the grid, or the mesh, when it is missing or stale.
     void RefreshGrid();
     void RefreshMesh();
-    // The grid through every pair of the parameter lists; none when the lists are empty or would
-    // make a grid beyond any display.
+    // The grid through every pair of the parameter lists; none when a list is empty.  Lists that
+    // would make more than kMaxGridCells cells are thinned evenly to fit, each keeping its end values.
     void FillGrid(const std::vector<double>& us, const std::vector<double>& vs);
     // One normal arrow of the given world length at (u, v).
     void DrawNormalArrow(CGraphicsDevice* pDevice, double u, double v, double length);

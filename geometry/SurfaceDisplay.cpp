@@ -3,8 +3,9 @@
 //
 // Each display operation picks the slot of the surface's display mode (boundary, grid or mesh), so
 // that a class can change one mode alone; a display mode other than these three shows nothing.
-// Every user of the grid answers nothing while there is no grid: a grid whose size comes from a
-// damaged file, or from samplings far finer than any display, is refused rather than allocated.
+// Every user of the grid answers nothing while there is no grid: a uniform grid whose size comes
+// from a damaged file is refused rather than allocated, and an adaptive grid from samplings finer
+// than the cell cap is thinned to fit it.
 //
 // Picking runs in two stages: the screen outline (trim loops, or the natural boundary) and, where
 // that misses, a search for the parameters under the point: an 11 x 11 grid of surface points finds
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +89,41 @@ int RunCount(const SurfaceSampleList& run) {
 // Whether a grid of nu x nv intervals may be allocated.
 bool IsGridSizeSound(long long nu, long long nv) {
     return nu >= 0 && nv >= 0 && nu * nv <= kMaxGridCells && (nu + 1) * (nv + 1) <= 4 * kMaxGridCells;
+}
+
+// The interval counts of a grid of nu x nv intervals cut down, in the same proportion, to at most
+// kMaxGridCells cells; a direction keeps at least one interval (or none when it had none).
+std::pair<long long, long long> GridIntervalsWithinCap(long long nu, long long nv) {
+    if (nu * nv <= kMaxGridCells && (nu + 1) * (nv + 1) <= 4 * kMaxGridCells)
+        return {nu, nv};
+    if (nu == 0 || nv == 0)
+        return {std::min(nu, kMaxGridCells), std::min(nv, kMaxGridCells)};
+    const double share = std::sqrt(static_cast<double>(kMaxGridCells) / (static_cast<double>(nu) * nv));
+    long long tu = std::clamp(static_cast<long long>(nu * share), 1LL, nu);
+    long long tv = std::clamp(static_cast<long long>(nv * share), 1LL, nv);
+    // A direction held at one interval leaves the other the whole cap.
+    if (tu == 1)
+        tv = std::min(nv, kMaxGridCells);
+    if (tv == 1)
+        tu = std::min(nu, kMaxGridCells);
+    while (tu * tv > kMaxGridCells)
+        (tu >= tv ? tu : tv) -= 1;
+    return {tu, tv};
+}
+
+// n + 1 of the values, n no more than their intervals, spread evenly by index: the first and the
+// last are always kept.
+std::vector<double> ThinnedParams(const std::vector<double>& values, long long n) {
+    const long long m = static_cast<long long>(values.size()) - 1;
+    if (n >= m)
+        return values;
+    if (n <= 0)
+        return {values.front()};
+    std::vector<double> out;
+    out.reserve(static_cast<size_t>(n) + 1);
+    for (long long i = 0; i <= n; ++i)
+        out.push_back(values[static_cast<size_t>((i * m + n / 2) / n)]);
+    return out;
 }
 
 // Widens a box by one that succeeded; the first is taken as it is, since a union with the empty
@@ -216,18 +253,25 @@ void CSurface::BuildGridUniform() {
     }
 }
 
+// A grid finer than the cap allows (a large surface at a fine tolerance) is shown coarser rather than
+// not at all: both lists are thinned evenly, by index, so the grid keeps the samplings' density where
+// the surface bends most and still runs from end to end.
 void CSurface::FillGrid(const std::vector<double>& us, const std::vector<double>& vs) {
     FreeGrid();
     const long long nu = static_cast<long long>(us.size()) - 1, nv = static_cast<long long>(vs.size()) - 1;
-    if (!IsGridSizeSound(nu, nv))
+    if (nu < 0 || nv < 0)
         return;
-    m_nU = static_cast<int>(nu);
-    m_nV = static_cast<int>(nv);
+    const auto [tu, tv] = GridIntervalsWithinCap(nu, nv);
+    if (!IsGridSizeSound(tu, tv))
+        return;
+    const std::vector<double> u = ThinnedParams(us, tu), v = ThinnedParams(vs, tv);
+    m_nU = static_cast<int>(tu);
+    m_nV = static_cast<int>(tv);
     if (!AllocateGrid(m_nU, m_nV))
         return;
     for (int i = 0; i <= m_nU; ++i)
         for (int j = 0; j <= m_nV; ++j)
-            PointAtXYZ(us[i], vs[j], &m_gridX[i][j], &m_gridY[i][j], &m_gridZ[i][j]);
+            PointAtXYZ(u[i], v[j], &m_gridX[i][j], &m_gridY[i][j], &m_gridZ[i][j]);
 }
 
 // The boundary line of each direction with more samples gives the parameters; on a tie the one at

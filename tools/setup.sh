@@ -5,7 +5,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libglu1-mesa-dev
-          libgtest-dev libgmock-dev googletest libbenchmark-dev dbus-daemon liblapack-dev
+          libgtest-dev libgmock-dev googletest libbenchmark-dev dbus-daemon liblapack-dev libboost-dev
           clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -21,6 +21,20 @@ constexpr int kMaxIntersectionPasses = 32;
 constexpr int kMaxBisections = 4096;
 // Starting capacity of the loop array.
 constexpr int kLoopCapacity = 64;
+// Coordinates whose largest magnitude lies outside [2^-kScaleBand, 2^kScaleBand] are scaled by a
+// power of two that brings it just below 2^kScaledExponent before the clip, and the results taken
+// back.  Cross products of coordinates near 2^512 (about 1e154) overflow, and those of coordinates
+// near 2^-512 underflow; at 2^499 differences stay below 2^500 and their products below 2^1000,
+// while a polygon 2^1000 times smaller than the other (an ordinary cell against a huge trim loop)
+// still has products of normal size.  Scaling by a power of two is exact, so the clip is that of the
+// same polygons at another size.
+constexpr int kScaleBand = 256;
+constexpr int kScaledExponent = 499;
+// Each pair of edges of the two polygons meets in at most two points, each inserted into both
+// chains; the passes after the first only find points that rounding moved.  Beyond this many new
+// vertices per pair of input edges (and a few more), the insertion stops.
+constexpr long long kInsertionsPerEdgePair = 4;
+constexpr long long kInsertionAllowance = 16;
 
 double Cross(const GmVec2& a, const GmVec2& b) {
     return a.x * b.y - a.y * b.x;
@@ -46,10 +60,38 @@ bool StrictlySameSide(const GmVec2& p, const GmVec2& d, const GmVec2& a, const G
     return Cross(d, Sub(a, p)) * Cross(d, Sub(b, p)) > 0.0;
 }
 
-// A working copy without repeated consecutive vertices (the last repeating the first included):
-// an edge of zero length has no direction to classify or to turn by.
-CClipPolygon* WorkingCopy(const CClipPolygon& p) {
+// The power of two by which the coordinates of both polygons are divided for the clip: 0 when
+// their largest magnitude lies within the ordinary band.
+int ScaleExponent(const CClipPolygon& a, const CClipPolygon& b) {
+    double largest = 0.0;
+    for (const CClipPolygon* p : {&a, &b})
+        for (const CClipVertex* v = p->First(); v; v = v->next)
+            largest = std::max({largest, std::fabs(v->x), std::fabs(v->y)});
+    if (largest == 0.0)
+        return 0;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return std::abs(exponent) > kScaleBand ? exponent - kScaledExponent : 0;
+}
+
+void ScaleBy(CClipPolygon& p, int exponent) {
+    for (CClipVertex* v = p.First(); v; v = v->next) {
+        v->x = std::ldexp(v->x, exponent);
+        v->y = std::ldexp(v->y, exponent);
+    }
+}
+
+bool IsFinitePoint(const GmVec2& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// A working copy without repeated consecutive vertices (the last repeating the first included), an
+// edge of zero length having no direction to classify or to turn by; scaled by 2^-exponent before
+// its orientation is taken, which the area of huge coordinates would not tell.
+CClipPolygon* WorkingCopy(const CClipPolygon& p, int exponent) {
     CClipPolygon* copy = p.Copy();
+    if (exponent != 0)
+        ScaleBy(*copy, -exponent);
     CClipVertex* first = copy->First();
     for (CClipVertex* v = first; v && v->next;) {
         CClipVertex* w = v->next;
@@ -73,14 +115,17 @@ CClipPolygon* WorkingCopy(const CClipPolygon& p) {
     return copy;
 }
 
-// The result polygons own their vertices: the working copies they were traced on go away.
-void Adopt(CClipPolygonArray& result, int from) {
+// The result polygons own their vertices (the working copies they were traced on go away) and are
+// taken back to the size of the input.
+void Adopt(CClipPolygonArray& result, int from, int exponent) {
     for (int k = from; k < result.GetCount(); ++k) {
         CClipPolygon* p = result.GetAt(k);
         for (CClipVertex* v = p->First(); v; v = v->next) {
             v->owner = p;
             v->neighbour = nullptr;
         }
+        if (exponent != 0)
+            ScaleBy(*p, exponent);
     }
 }
 
@@ -198,6 +243,15 @@ int segment_intersect2(const GmVec2& a1, const GmVec2& a2, const GmVec2& b1, con
     }
     int fA = StrictlySameSide(a1, dA, b1, b2) ? 0 : 1;
     int fB = StrictlySameSide(b1, dB, a1, a2) ? 0 : 1;
+    // Lines so near parallel that the crossing overflows: where the segments straddle each other the
+    // bisection finds the point; a crossing that is no number would never match a vertex, and each
+    // intersection pass would insert it again.
+    if (!IsFinitePoint(a)) {
+        if (fA == 0 || fB == 0)
+            return 0;
+        segment_midpoint_search(a1, a2, b1, b2, p1);
+        return IsFinitePoint(*p1) ? 1 : 0;
+    }
 
     const double lenA = v_len2(&dA);
     const double lenB = v_len2(&dB);
@@ -230,7 +284,7 @@ int segment_intersect2(const GmVec2& a1, const GmVec2& a2, const GmVec2& b1, con
         return 1;
     }
     *p1 = a;
-    return 1;
+    return IsFinitePoint(a) ? 1 : 0;
 }
 
 int nclip_intersect_edges(const CClipVertex& a1, const CClipVertex& a2, const CClipVertex& b1,
@@ -241,13 +295,17 @@ int nclip_intersect_edges(const CClipVertex& a1, const CClipVertex& a2, const CC
 // ---- intersections ----
 
 int nclip_insert_intersections(CClipPolygon& s, CClipPolygon& t) {
+    const long long budget =
+        kInsertionsPerEdgePair * s.VertexCount() * static_cast<long long>(t.VertexCount()) +
+        kInsertionAllowance;
+    long long inserted = 0;
     int found = 0;
     for (int pass = 0; pass < kMaxIntersectionPasses; ++pass) {
         int added = 0;
         CClipPolygonIter e(&s);
-        while (e.Step()) {
+        while (e.Step() && inserted + added < budget) {
             CClipPolygonIter f(&t);
-            while (f.Step()) {
+            while (f.Step() && inserted + added < budget) {
                 GmVec2 p[2];
                 const int n = nclip_intersect_edges(*e.Current(), *e.NextOrFirst(), *f.Current(),
                                                     *f.NextOrFirst(), &p[0], &p[1]);
@@ -256,7 +314,8 @@ int nclip_insert_intersections(CClipPolygon& s, CClipPolygon& t) {
                 found += n;
             }
         }
-        if (added == 0)
+        inserted += added;
+        if (added == 0 || inserted >= budget)
             break;
     }
     return found;
@@ -309,11 +368,42 @@ namespace {
 int WalkLimit(const CClipCursor& cursor) {
     return 2 * (cursor.Polygon()->VertexCount() + cursor.Other()->VertexCount()) + 2;
 }
+
+// The rightmost continuation at c, an intersection vertex that the walk reached from `previous` along
+// the cursor: -1 to go on along the cursor, else the direction to take on the other polygon.
+int ChooseContinuation(const CClipCursor& cursor, const CClipVertex& c, const GmVec2& previous) {
+    CClipVertex* other = c.neighbour;
+    if (!other)
+        return -1;
+    CClipPolygon* r = cursor.Other();
+    const GmVec2 cp = c.Point();
+    const GmVec2 vin = Sub(cp, previous);
+    const GmVec2 uc = Sub(cursor.Peek()->Point(), cp);
+    const GmVec2 forward = r->Next(other)->Point();
+    const GmVec2 backward = r->Prev(other)->Point();
+    const GmVec2 uo = Sub(forward, cp);
+    const GmVec2 ub = Sub(backward, cp);
+    // Each test asks whether the candidate turns further right than the present choice, seen from the
+    // incoming direction: the walk takes the rightmost continuation.
+    int direction = -1;
+    GmVec2 chosen = uc;
+    if (!SamePoint(forward, previous) &&
+        AtLeastTwo(Cross(vin, uo) < 0.0, Cross(vin, uc) > 0.0, Cross(uo, uc) > 0.0)) {
+        direction = CClipCursor::FORWARD;
+        chosen = uo;
+    }
+    if (!SamePoint(backward, previous) &&
+        AtLeastTwo(Cross(vin, ub) < 0.0, Cross(vin, chosen) > 0.0, Cross(ub, chosen) > 0.0))
+        direction = CClipCursor::BACKWARD;
+    return direction;
+}
 } // namespace
 
 int nclip_trace_step(const GmVec2& start, GmVec2 previous, CClipCursor& cursor, CClipVisitArray& visits,
                      CClipPolygon& loop) {
     const int limit = WalkLimit(cursor);
+    CClipEdgeKey first;
+    first.Set(cursor);
     for (int step = 0; step < limit; ++step) {
         CClipEdgeKey key;
         key.Set(cursor);
@@ -323,39 +413,21 @@ int nclip_trace_step(const GmVec2& start, GmVec2 previous, CClipCursor& cursor, 
             return 0;
         cursor.Advance();
         const GmVec2 cp = c->Point();
-        if (SamePoint(cp, start))
-            return 1;
-        const GmVec2 ahead = cursor.Peek()->Point();
-        if (edge_turn_angle(previous, cp, ahead) == 0.0)
+        const int direction = ChooseContinuation(cursor, *c, previous);
+        const CClipCursor next = direction < 0 ? cursor : CClipCursor::Switch(cursor, direction);
+        // A loop may pass through its start point before it has gone round, where it touches itself
+        // (a hole touching its cell's edge at the walk's first vertex): it closes only where it would
+        // go on along the edge it started on.
+        if (SamePoint(cp, start)) {
+            CClipEdgeKey ahead;
+            ahead.Set(next);
+            if (ahead == first)
+                return 1;
+        }
+        if (edge_turn_angle(previous, cp, cursor.Peek()->Point()) == 0.0)
             return 0;
-
-        int direction = -1;
-        if (CClipVertex* other = c->neighbour) {
-            CClipPolygon* r = cursor.Other();
-            const GmVec2 vin = Sub(cp, previous);
-            const GmVec2 uc = Sub(ahead, cp);
-            const GmVec2 forward = r->Next(other)->Point();
-            const GmVec2 backward = r->Prev(other)->Point();
-            const GmVec2 uo = Sub(forward, cp);
-            const GmVec2 ub = Sub(backward, cp);
-            // Each test asks whether the candidate turns further right than the present choice, seen
-            // from the incoming direction: the walk takes the rightmost continuation.
-            GmVec2 chosen = uc;
-            if (!SamePoint(forward, previous) &&
-                AtLeastTwo(Cross(vin, uo) < 0.0, Cross(vin, uc) > 0.0, Cross(uo, uc) > 0.0)) {
-                direction = CClipCursor::FORWARD;
-                chosen = uo;
-            }
-            if (!SamePoint(backward, previous) &&
-                AtLeastTwo(Cross(vin, ub) < 0.0, Cross(vin, chosen) > 0.0, Cross(ub, chosen) > 0.0))
-                direction = CClipCursor::BACKWARD;
-        }
-        if (direction < 0) {
-            loop.AppendVertex(cp, cursor.Polygon(), cursor.NextFlag());
-        } else {
-            cursor = CClipCursor::Switch(cursor, direction);
-            loop.AppendVertex(cursor.Current()->Point(), cursor.Polygon(), cursor.NextFlag());
-        }
+        cursor = next;
+        loop.AppendVertex(cursor.Current()->Point(), cursor.Polygon(), cursor.NextFlag());
         previous = cp;
     }
     return 0;
@@ -519,8 +591,9 @@ int nclip_boolean(const CClipPolygon& a, const CClipPolygon& b, CClipPolygonArra
     if (!a.First() || !b.First() || !a.IsFinite() || !b.IsFinite())
         return 0;
     const int before[3] = {aOutsideB.GetCount(), bOutsideA.GetCount(), common.GetCount()};
-    CClipPolygon* s = WorkingCopy(a);
-    CClipPolygon* t = WorkingCopy(b);
+    const int exponent = ScaleExponent(a, b);
+    CClipPolygon* s = WorkingCopy(a, exponent);
+    CClipPolygon* t = WorkingCopy(b, exponent);
     if (AreBoxesApart(*s, *t)) {
         aOutsideB.Append(s->Copy());
         bOutsideA.Append(t->Copy());
@@ -544,9 +617,9 @@ int nclip_boolean(const CClipPolygon& a, const CClipPolygon& b, CClipPolygonArra
         aOutsideB.Append(s->Copy());
         bOutsideA.Append(t->Copy());
     }
-    Adopt(aOutsideB, before[0]);
-    Adopt(bOutsideA, before[1]);
-    Adopt(common, before[2]);
+    Adopt(aOutsideB, before[0], exponent);
+    Adopt(bOutsideA, before[1], exponent);
+    Adopt(common, before[2], exponent);
     delete s;
     delete t;
     return 1;

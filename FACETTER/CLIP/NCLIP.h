@@ -9,9 +9,12 @@
 //
 // Every result polygon is clockwise.  The facetter calls this with A a trim loop and B a grid cell.
 //
-// Bounds for hostile input: polygons with a coordinate that is not finite are refused; the
-// intersection passes, each traced walk, each bisection and each copy along a chain stop after a
-// number of steps that a simple polygon never needs, so the operation always ends.
+// Bounds for hostile input: polygons with a coordinate that is not finite are refused; polygons of
+// huge or tiny coordinates are clipped scaled by a power of two, so that no cross product overflows;
+// a crossing that is no number is never inserted; the intersection passes, the vertices they
+// insert, each traced walk, each bisection and each copy along a chain stop after a number of steps
+// that a simple polygon never needs, so the operation always ends, in memory bounded by the product
+// of the two vertex counts.
 
 #include "FACETTER/CLIP/GmVec2.h"
 #include "FACETTER/CLIP/POLY.h"

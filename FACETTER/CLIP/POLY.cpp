@@ -21,9 +21,6 @@ double Cross(double ax, double ay, double bx, double by) {
     return ax * by - ay * bx;
 }
 
-double Distance(const CClipVertex& v, const GmVec2& p) {
-    return std::hypot(p.x - v.x, p.y - v.y);
-}
 } // namespace
 
 // ---- vertex chains ----
@@ -123,16 +120,34 @@ CClipVertex* CClipPolygon::AppendVertex(const GmVec2& p, CClipPolygon* owner, in
     return v;
 }
 
-double CClipPolygon::SignedArea() const {
-    if (!m_pFirst)
-        return 0.0;
+// The fan sum of the polygon's cross products with every coordinate scaled by 2^-exponent.
+double CClipPolygon::FanSum(int exponent) const {
     const CClipVertex* f = m_pFirst;
+    const double fx = std::ldexp(f->x, -exponent), fy = std::ldexp(f->y, -exponent);
     double sum = 0.0;
     for (const CClipVertex* v = f->next; v; v = v->next) {
         const CClipVertex* w = Next(v);
-        sum += Cross(v->x - f->x, v->y - f->y, w->x - f->x, w->y - f->y);
+        sum += Cross(std::ldexp(v->x, -exponent) - fx, std::ldexp(v->y, -exponent) - fy,
+                     std::ldexp(w->x, -exponent) - fx, std::ldexp(w->y, -exponent) - fy);
     }
-    return 0.5 * sum;
+    return sum;
+}
+
+// Where the sum overflows (coordinates of 1e154 and more), it is taken again on the coordinates
+// brought below 1 by a power of two and scaled back: an infinite area of the right sign, not a
+// difference of infinities, so that the orientation of a huge trim loop is still known.
+double CClipPolygon::SignedArea() const {
+    if (!m_pFirst)
+        return 0.0;
+    const double sum = FanSum(0);
+    if (std::isfinite(sum) || !IsFinite())
+        return 0.5 * sum;
+    double largest = 0.0;
+    for (const CClipVertex* v = m_pFirst; v; v = v->next)
+        largest = std::max({largest, std::fabs(v->x), std::fabs(v->y)});
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return std::ldexp(0.5 * FanSum(exponent), 2 * exponent);
 }
 
 int CClipPolygon::IsCounterClockwise() const {
@@ -225,12 +240,15 @@ CClipVertex* CClipPolygonIter::InsertPoint(const GmVec2& p, int* counter) {
     if (r->HasPosition(p.x, p.y))
         clip_error("This should not happen! %s, %d\n", kPolySource, kLineOnEdgeStart);
     // The walk over the vertices already inserted on this edge stops at the edge's own end, so that
-    // a point a rounding beyond it cannot be carried round the polygon.
+    // a point a rounding beyond it cannot be carried round the polygon.  P goes after a vertex that
+    // lies before it along the edge: the two are compared by the difference between them, not by
+    // their distances from the edge's start, which cannot tell apart points near each other on an
+    // edge thousands of times longer than their gap.
     const CClipVertex* edgeEnd = NextOrFirst();
-    const double d = Distance(*r, p);
+    const double dx = edgeEnd->x - r->x, dy = edgeEnd->y - r->y;
     CClipVertex* before = r;
     CClipVertex* after = q->Next(r);
-    while (after != edgeEnd && d > Distance(*r, after->Point())) {
+    while (after != edgeEnd && (p.x - after->x) * dx + (p.y - after->y) * dy > 0.0) {
         before = after;
         after = q->Next(after);
     }

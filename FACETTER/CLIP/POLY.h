@@ -85,7 +85,8 @@ public:
     // A new vertex after the last one; the polygon must have a first vertex.
     CClipVertex* AppendVertex(const GmVec2& p, CClipPolygon* owner, int flag);
 
-    // Half the fan sum of cross products from the first vertex: positive counter-clockwise.
+    // Half the fan sum of cross products from the first vertex: positive counter-clockwise; for
+    // coordinates whose products overflow, an infinity of that sign.
     double SignedArea() const;
     // 1 for counter-clockwise order or zero area, else 0.
     int IsCounterClockwise() const;
@@ -96,6 +97,8 @@ public:
     CClipVertex* FindVertex(double x, double y) const;
 
 private:
+    double FanSum(int exponent) const;
+
     CClipVertex* m_pFirst = nullptr;
     CClipVertex* m_pLast = nullptr; // null until LinkPrev has run
 };

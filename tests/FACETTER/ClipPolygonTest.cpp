@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 using namespace varlix_test;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 const Pts kUnitSquareCw = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 
@@ -29,6 +32,9 @@ TEST(ClipPolygon, OrientationAndArea) {
         {"triangle, clockwise", {{0, 0}, {0, 2}, {2, 0}}, -2.0, 0},
         {"collinear points: zero area counts as counter-clockwise", {{0, 0}, {1, 1}, {2, 2}}, 0.0, 1},
         {"one vertex", {{5, 5}}, 0.0, 1},
+        // Products of these coordinates overflow: the area is an infinity of the right sign.
+        {"huge square, counter-clockwise", Square(-1e300, -1e300, 2e300), kInf, 1},
+        {"huge triangle, clockwise", {{0, 0}, {0, 1e200}, {1e200, 0}}, -kInf, 0},
     };
     for (const Case& c : cases) {
         auto p = MakePolygon(c.pts);
@@ -100,6 +106,15 @@ TEST(ClipPolygon, InsertedPointsKeepTheirOrderAlongTheEdge) {
     // The prev links follow the insertions.
     EXPECT_EQ(far->prev, near);
     EXPECT_EQ(far->next->prev, far);
+
+    // Points a unit apart on an edge 2e50 long, whose distances from the edge's start are equal in
+    // doubles, still go in the order of the edge.
+    auto tall = MakePolygon({{0.5, 1e50}, {0.5, -1e50}, {-1e50, 0.5}});
+    CClipPolygonIter down(tall.get());
+    ASSERT_EQ(down.Step(), 1);
+    down.InsertPoint(GmVec2{0.5, 0, 1}, &counter);
+    down.InsertPoint(GmVec2{0.5, 1, 1}, &counter);
+    EXPECT_EQ(PointsOf(*tall), (Pts{{0.5, 1e50}, {0.5, 1}, {0.5, 0}, {0.5, -1e50}, {-1e50, 0.5}}));
 
     // On the closing edge the new vertex becomes the last one.
     CClipPolygonIter last(p.get());

@@ -195,6 +195,65 @@ TEST(Facetter, LoopsAlongGridLinesAndThroughGridVertices) {
             }
 }
 
+TEST(Facetter, HoleTouchingAGridLineAtItsFirstVertex) {
+    // A 2 x 2 grid over [0, 1]^2 and a clockwise 64-gon hole of radius 0.2 about (0.3, 0.25), whose
+    // first vertex (0.5, 0.25) lies on the grid line u = 0.5: the hole is cut out of the cell it lies
+    // in, from whichever vertex the loop starts.
+    const int n = 64;
+    const double r = 0.2;
+    const double hole = 0.5 * n * r * r * std::sin(2.0 * kPi / n);
+    for (int first : {0, 1, 32}) {
+        Pts loop;
+        for (int k = 0; k < n; ++k) {
+            const double t = -2.0 * kPi * ((first + k) % n) / n;
+            loop.emplace_back(0.3 + r * std::cos(t), 0.25 + r * std::sin(t));
+        }
+        CObList trims;
+        trims.AddTail(MakePolygon(loop).release());
+        Cells cells;
+        CurveSampleList us(SampleList({{0, 0}, {0.5, 0}, {1, 0}}));
+        CurveSampleList vs(SampleList({{0, 0}, {0, 0.5}, {0, 1}}));
+        make_grid_cells(*us, *vs, cells.list);
+        clip_cells_by_trims(trims, cells.list, 0);
+        free_clip_polygons(trims);
+        EXPECT_NEAR(-cells.Area(), 1.0 - hole, 1e-12) << "first vertex " << first;
+        EXPECT_NEAR(1.0 - hole, 0.8745, 1e-4);
+    }
+}
+
+TEST(Facetter, TrimLoopsOfHugeParametersKeepTheirOrientation) {
+    // A trim loop read from a document may have parameters whose cross products overflow: its
+    // orientation must still be read from it, and facetting the surface for its mesh must end.  The
+    // loops run straight between their corners, round the whole plane.
+    auto polyline = [](Pts corners) {
+        return [corners](double t) {
+            const double at = t * corners.size();
+            const size_t k = std::min(static_cast<size_t>(at), corners.size() - 1);
+            const auto [x0, y0] = corners[k];
+            const auto [x1, y1] = corners[(k + 1) % corners.size()];
+            const double f = at - k;
+            return std::make_pair(x0 + f * (x1 - x0), y0 + f * (y1 - y0));
+        };
+    };
+    for (double s : {1e155, 1e300})
+        for (bool clockwise : {false, true}) {
+            Pts corners = {{-s, -s}, {s, -s}, {s, s}, {-s, s}};
+            if (clockwise)
+                corners = Pts(corners.rbegin(), corners.rend());
+            CTestPlane plane(CTransf(), 1.0, 1.0);
+            plane.SetTessellationMode(TESS_UNIFORM);
+            plane.SetGrid(2, 2);
+            CParamLoop loop(plane, polyline(corners), 1e-3);
+            plane.GetTrimCurves().AddTail(&loop);
+            Cells cells;
+            EXPECT_EQ(facet_surface(plane, cells.list), 1) << s;
+            plane.GetTrimCurves().RemoveAll();
+            // Counter-clockwise round the plane keeps it all, clockwise cuts it all away.
+            EXPECT_NEAR(-cells.Area(), clockwise ? 0.0 : 1.0, 1e-12) << s << (clockwise ? " clockwise" : "");
+            EXPECT_EQ(MakePolygon(corners)->IsCounterClockwise(), clockwise ? 0 : 1) << s;
+        }
+}
+
 TEST(Facetter, TrimmedRectangleIsCoveredOnceWithinTheLoop) {
     // A 10 x 10 grid over a plane [0, 4] x [0, 2], trimmed to an ellipse crossing many cells, and the
     // same with a hole: the cells cover the trim region exactly, each point once.

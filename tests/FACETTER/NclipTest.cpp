@@ -219,6 +219,86 @@ TEST(Nclip, CoordinatesThatAreNotFiniteAreRefused) {
     }
 }
 
+// The summed signed area of the polygons with their coordinates divided by s.
+double AreaScaledBy(const CClipPolygonArray& a, double s) {
+    double sum = 0.0;
+    for (int i = 0; i < a.GetCount(); ++i) {
+        Pts pts = PointsOf(*a.GetAt(i));
+        for (auto& [x, y] : pts) {
+            x /= s;
+            y /= s;
+        }
+        sum += MakePolygon(pts)->SignedArea();
+    }
+    return sum;
+}
+
+Pts Scaled(Pts p, double s) {
+    for (auto& [x, y] : p) {
+        x *= s;
+        y *= s;
+    }
+    return p;
+}
+
+TEST(Nclip, HugeAndTinyCoordinatesEndWithTheScaledResult) {
+    // Cross products of coordinates of 1e155 and above overflow; the clip must still end, and give
+    // the result of the same polygons at ordinary sizes.  (ctest's timeout guards the hang.)
+    struct Case {
+        const char* name;
+        Pts a, b;
+    };
+    const Case cases[] = {
+        {"squares offset by half", Square(0, 0, 1), Square(0.5, 0.5, 1)},
+        {"a triangle inside touching an edge", {{0.5, 0}, {0.2, 0.5}, {0.8, 0.5}}, Square(0, 0, 1)},
+        {"a rotated hexagon over a square", RegularPolygon(6, 1.3, 1.1, 1.0, 0.3), Square(0.5, 0.5, 1.5)},
+        {"a 64-gon across a square", RegularPolygon(64, 1.0, 0.9, 0.7, 0.1), Square(0, 0, 1)},
+        {"a square inside", Square(0, 0, 4), Square(1, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        auto a = MakePolygon(c.a);
+        auto b = MakePolygon(c.b);
+        BooleanResult plain;
+        ASSERT_EQ(nclip_boolean(*a, *b, plain.aOut, plain.bOut, plain.common), 1);
+        for (double s : {1e150, 1e155, 1e160, 1e200, 1e300, std::ldexp(1.0, 1000), 1e-300, 1e-320}) {
+            auto ha = MakePolygon(Scaled(c.a, s));
+            auto hb = MakePolygon(Scaled(c.b, s));
+            BooleanResult r;
+            ASSERT_EQ(nclip_boolean(*ha, *hb, r.aOut, r.bOut, r.common), 1) << c.name << " at " << s;
+            if (s < 1e-300)
+                continue; // subnormal: the polygons themselves lose their shape
+            EXPECT_NEAR(AreaScaledBy(r.aOut, s), TotalArea(plain.aOut), 1e-9) << c.name << " at " << s;
+            EXPECT_NEAR(AreaScaledBy(r.bOut, s), TotalArea(plain.bOut), 1e-9) << c.name << " at " << s;
+            EXPECT_NEAR(AreaScaledBy(r.common, s), TotalArea(plain.common), 1e-9) << c.name << " at " << s;
+        }
+    }
+    // The segment intersection itself, on coordinates whose cross products overflow, gives a point
+    // that is a number, or none.
+    for (double s : {1e155, 1e300}) {
+        GmVec2 p1{}, p2{};
+        const int n = segment_intersect2({0, 0, 1}, {s, s, 1}, {0, s, 1}, {s, 0, 1}, &p1, &p2);
+        EXPECT_TRUE(n == 0 || (std::isfinite(p1.x) && std::isfinite(p1.y))) << s;
+    }
+    // One polygon huge, the other at an ordinary size: a cell inside a huge triangle, and across the
+    // edge of one.  The cell keeps products of normal size at the scale the clip works at.
+    const Pts cell = Square(0, 0, 1);
+    for (double s : {1e155, 1e200, 1e300}) {
+        const Pts around = {{-s, -s}, {s, -s}, {0, s}};
+        const Pts across = {{0.5, -s}, {0.5 + 1e-300, s}, {-s, 0.5}};
+        for (const Pts* big : {&around, &across}) {
+            auto a = MakePolygon(*big);
+            auto b = MakePolygon(cell);
+            BooleanResult r;
+            EXPECT_EQ(nclip_boolean(*a, *b, r.aOut, r.bOut, r.common), 1) << s;
+            // The cell lies within the one, and half of it within the other.
+            const double within = big == &around ? 1.0 : 0.5;
+            EXPECT_NEAR(-TotalArea(r.common), within, 1e-12) << s;
+            EXPECT_NEAR(-TotalArea(r.bOut), 1.0 - within, 1e-12) << s;
+            ExpectClockwise(r.common, "huge");
+        }
+    }
+}
+
 TEST(Nclip, RandomTanglesEndWithoutHanging) {
     // Self-intersecting random polygons are outside what the boolean is for; it must still end.
     std::mt19937 rng(7);

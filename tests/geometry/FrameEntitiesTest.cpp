@@ -95,13 +95,26 @@ TEST(FrameDisplay, AxesFortyPixelsLongAndPickWithinFive) {
         EXPECT_TRUE(s.Lit(10, 20)) << scale; // the y axis
         EXPECT_EQ(s.LitIn(0, 0, 127, 10), 0) << scale;
     }
-    // A hidden frame draws and picks nothing.
-    Screen hidden;
-    CRefFrame h;
+    // A frame whose visible flag is clear still draws, the same as a visible one, but is never picked.
+    Screen shown, hidden;
+    CRefFrame v, h;
+    v.SetName("");
+    h.SetName("");
+    v.SetColor(RGB(255, 255, 255));
+    h.SetColor(RGB(255, 255, 255));
+    v.GetPlacement() = h.GetPlacement() = CTransf::Translation(CVector(10, 10, 0));
     h.SetVisible(0);
-    h.Draw(&hidden.dev);
-    EXPECT_EQ(hidden.LitCount(), 0);
-    EXPECT_EQ(h.HitTest(&hidden.dev, 0, 64), 0);
+    ASSERT_EQ(v.Draw(&shown.dev), 1);
+    ASSERT_EQ(h.Draw(&hidden.dev), 1);
+    EXPECT_GT(hidden.LitCount(), 40);
+    EXPECT_EQ(hidden.LitCount(), shown.LitCount());
+    int differ = 0;
+    for (int y = 0; y < shown.h; ++y)
+        for (int x = 0; x < shown.w; ++x)
+            differ += shown.At(x, y) != hidden.At(x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(v.HitTest(&shown.dev, 10, 54), 1);
+    EXPECT_EQ(h.HitTest(&hidden.dev, 10, 54), 0);
 
     // Exactly 5 pixels away picks a frame, and misses a point entity.
     Screen s;

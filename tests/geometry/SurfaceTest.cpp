@@ -4,8 +4,8 @@
 // the delete command, scaling and transforming, and the stored part with golden bytes, round trips,
 // hostile counts and hostile ids.
 #include "geometry/Surface.h"
-#include "geometry/CompositeCurve.h"
 #include "foundation/PntCloud.h"
+#include "geometry/CompositeCurve.h"
 #include "geometry/Line.h"
 
 #include "GeometryFixtures.h"
@@ -677,10 +677,11 @@ TEST(SurfaceStorage, HostileInput) {
     };
     const Case cases[] = {
         {"negative nu", nuAt, 0xFFFFFFFFu, true},
-        {"nu beyond the input", nuAt, 0x7FFFFFFFu, true},
+        // The interval counts are plain values, not lengths of what follows.
+        {"nu beyond the input", nuAt, 0x7FFFFFFFu, false},
         {"nu of 0", nuAt, 0, false},
         {"negative nv", nvAt, 0x80000000u, true},
-        {"nv beyond the input", nvAt, 1000, true},
+        {"nv beyond the input", nvAt, 1000, false},
         {"negative trim count", trimsAt, 0xFFFFFFFFu, true},
         {"trim count beyond the input", trimsAt, 2, true},
         {"huge trim count", trimsAt, 0x40000000u, true},
