@@ -178,7 +178,8 @@ bool PositionInRange(const CPosition& p) {
 bool PlacementWritable(const CTransf& t) {
     if (!InRange(t.GetScale()))
         return false;
-    const CMatrix r = AppliedRotation(t);
+    // The stored matrix, whatever the rotation flag says: some of the writers' frames use it as it is.
+    const CMatrix& r = t.GetMatrix();
     for (int i = 0; i < 3; ++i) {
         if (!InRange(t.GetTranslation().Get(i)))
             return false;

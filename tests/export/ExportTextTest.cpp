@@ -115,6 +115,8 @@ TEST_F(ExportText, EntitiesWhoseValuesAreNotNumbersInRangeAreSkipped) {
         zero.SetElement(r, r, 0.0);
     CArc flat(CTransf(zero, CVector(0, 0, 0), 1.0, 1), 1.0, 0.0, 1.0);
     CArc far(CTransf::Translation(CVector(1e200, 0, 0)), 1.0, 0.0, 1.0);
+    // A matrix kept without the rotation flag, which the DXF ellipse's axis still goes through.
+    CEllipse kept(CTransf(zero, CVector(0, 0, 0), 1.0, 0), 2.0, 1.0, 0.0, 1.0, 1);
     CEllipse ellipse(CTransf::Translation(CVector(0, 0, 0)), 2.0, nan, 0.0, 1.0, 1);
     CEllipse dot(CTransf::Translation(CVector(0, 0, 0)), 0.0, 0.0, 0.0, 1.0, 1);
     CPntCurve point(CPosition(0, -inf, 0));
@@ -123,10 +125,17 @@ TEST_F(ExportText, EntitiesWhoseValuesAreNotNumbersInRangeAreSkipped) {
     cloud.AddPoint(nan, 0, 0, 1, 0);
     ExportDocument doc; // its spline, given a weight that is not a number
     doc.spline->GetData()->w[1] = nan;
-    const std::pair<CEntity*, const char*> bad[] = {
-        {&line, "Line"},   {&moved, "Moved"},           {&arc, "Arc"}, {&flat, "Flat"},
-        {&far, "Far"},     {&ellipse, "Ellipse"},       {&dot, "Dot"}, {&point, "Point"},
-        {&cloud, "Cloud"}, {doc.spline.get(), "Spline"}};
+    const std::pair<CEntity*, const char*> bad[] = {{&line, "Line"},
+                                                    {&moved, "Moved"},
+                                                    {&arc, "Arc"},
+                                                    {&flat, "Flat"},
+                                                    {&far, "Far"},
+                                                    {&ellipse, "Ellipse"},
+                                                    {&dot, "Dot"},
+                                                    {&kept, "Kept"},
+                                                    {&point, "Point"},
+                                                    {&cloud, "Cloud"},
+                                                    {doc.spline.get(), "Spline"}};
     CObList goodOnly, mixed;
     goodOnly.AddTail(&good);
     std::vector<CString> expected;
