@@ -5,7 +5,9 @@
 //
 // What must hold, on any input: every operation ends, without a crash and within bounded memory;
 // the two input polygons are unchanged by the boolean; every result polygon has at least one vertex,
-// only finite coordinates, and no more vertices than the inputs and their intersections allow; the
+// only finite coordinates, and no more vertices than the inputs and their intersections allow; for
+// two simple polygons of grid coordinates the parts add up: area(A) = area(A outside B) + area(common)
+// and likewise for B; the
 // mesh's polygons and triangles index vertices that exist, its positions are finite and its normals
 // unit; the trim loops' samples and the plane are unchanged by the mesh.
 //
@@ -36,13 +38,8 @@ namespace {
 constexpr int kMaxPolygons = 4;
 constexpr int kMaxVertices = 32;
 constexpr int kMaxGrid = 8;
-// Raw doubles beyond this magnitude are brought back to it, and the others are rounded to a multiple
-// of kCoordinateQuantum.  The clipper's cross products overflow near 1e155, and near-collinear edges
-// a few units of the last place apart make its intersection passes run for minutes; its run on such
-// input is being bounded separately, and this keeps the entry on the other faults meanwhile.
-// Non-finite values pass as they are: the clipper refuses them.
-constexpr double kCoordinateBound = 1e6;
-constexpr double kCoordinateQuantum = 1.0 / (1 << 24);
+// The area checks' tolerance, relative to the square of the largest coordinate.
+constexpr double kAreaTolerance = 1e-9;
 
 class CBytes {
 public:
@@ -58,10 +55,6 @@ public:
             b = Byte();
         double d;
         std::memcpy(&d, raw, sizeof d);
-        if (std::isfinite(d) && std::fabs(d) > kCoordinateBound)
-            d = std::copysign(kCoordinateBound, d);
-        if (std::isfinite(d))
-            d = std::round(d / kCoordinateQuantum) * kCoordinateQuantum;
         return d;
     }
 
@@ -114,6 +107,62 @@ size_t CheckResults(CClipPolygonArray& results) {
     return vertices;
 }
 
+double AreaOf(const CClipPolygonArray& results) {
+    double sum = 0.0;
+    for (int i = 0; i < results.GetCount(); ++i)
+        sum += std::fabs(results.GetAt(i)->SignedArea());
+    return sum;
+}
+
+double Cross(const GmVec2& o, const GmVec2& a, const GmVec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Whether the closed segments p-q and r-s have a point in common.
+bool SegmentsMeet(const GmVec2& p, const GmVec2& q, const GmVec2& r, const GmVec2& s) {
+    const double d1 = Cross(r, s, p), d2 = Cross(r, s, q), d3 = Cross(p, q, r), d4 = Cross(p, q, s);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return true;
+    auto onSegment = [](const GmVec2& a, const GmVec2& b, const GmVec2& c) {
+        return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+               c.y <= std::max(a.y, b.y);
+    };
+    return (d1 == 0 && onSegment(r, s, p)) || (d2 == 0 && onSegment(r, s, q)) ||
+           (d3 == 0 && onSegment(p, q, r)) || (d4 == 0 && onSegment(p, q, s));
+}
+
+// A simple polygon of at least three vertices on the one-byte grid (exact arithmetic there): no two
+// edges meet except neighbours at their shared vertex, and it encloses an area.
+bool IsSimpleGridPolygon(const Points& p) {
+    const size_t n = p.size();
+    if (n < 3)
+        return false;
+    for (const GmVec2& v : p)
+        if (std::fabs(v.x) > 4.0 || std::fabs(v.y) > 4.0 || v.x * 32.0 != std::floor(v.x * 32.0) ||
+            v.y * 32.0 != std::floor(v.y * 32.0))
+            return false;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            const bool neighbours = j == i + 1 || (i == 0 && j == n - 1);
+            if (neighbours) {
+                // Neighbours share only their common vertex: not a fold back along each other.
+                const GmVec2 &a = p[i], &b = p[(i + 1) % n], &c = p[j], &d = p[(j + 1) % n];
+                const GmVec2& shared = j == i + 1 ? b : a;
+                const GmVec2& e1 = j == i + 1 ? a : b;
+                const GmVec2& e2 = j == i + 1 ? d : c;
+                if (Cross(shared, e1, e2) == 0 &&
+                    (e1.x - shared.x) * (e2.x - shared.x) + (e1.y - shared.y) * (e2.y - shared.y) >= 0)
+                    return false;
+                (void)c;
+                continue;
+            }
+            if (SegmentsMeet(p[i], p[(i + 1) % n], p[j], p[(j + 1) % n]))
+                return false;
+        }
+    CClipPolygon polygon(p);
+    return polygon.SignedArea() != 0.0;
+}
+
 void ClipBothWays(const CClipPolygon& a, const CClipPolygon& b) {
     const Points pa = VerticesOf(a), pb = VerticesOf(b);
     // Every result vertex is an input vertex or an intersection, and each one lies on at most a few
@@ -128,6 +177,15 @@ void ClipBothWays(const CClipPolygon& a, const CClipPolygon& b) {
         const bool finite = AllFinite(pa) && AllFinite(pb) && na > 0 && nb > 0;
         if (finite != (ok != 0))
             std::abort();
+        if (IsSimpleGridPolygon(turn == 0 ? pa : pb) && IsSimpleGridPolygon(turn == 0 ? pb : pa)) {
+            const double tol = kAreaTolerance * 16.0;
+            const double areaFirst = std::fabs(first.SignedArea()),
+                         areaSecond = std::fabs(second.SignedArea());
+            const double areaCommon = AreaOf(common);
+            if (std::fabs(areaFirst - AreaOf(firstOutside) - areaCommon) > tol ||
+                std::fabs(areaSecond - AreaOf(secondOutside) - areaCommon) > tol)
+                std::abort();
+        }
         size_t total = CheckResults(firstOutside);
         total += CheckResults(secondOutside);
         total += CheckResults(common);
