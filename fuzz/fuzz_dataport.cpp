@@ -23,18 +23,20 @@
 #include "app/TobrinDoc.h"
 #include "foundation/PntCloud.h"
 #include "platform/UiRecorder.h"
-#include "tests/support/PrivateBus.h"
 #include "tests/support/ScratchEnvironment.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +44,8 @@
 #include <iterator>
 #include <memory>
 #include <vector>
+
+#include <sys/prctl.h>
 
 namespace {
 
@@ -202,9 +206,34 @@ public:
     }
 };
 
+// The entry's own bus daemon.  libFuzzer often ends the process without running destructors, so
+// the daemon is told to end with its parent rather than stopped at exit.
+class CFuzzBus {
+public:
+    static CFuzzBus& Instance() {
+        static CFuzzBus* bus = new CFuzzBus;
+        return *bus;
+    }
+    bool IsRunning() const { return !m_address.isEmpty(); }
+    QDBusConnection Connect(const QString& name) { return QDBusConnection::connectToBus(m_address, name); }
+
+private:
+    CFuzzBus() {
+        m_daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!m_daemon.waitForStarted(5000))
+            return;
+        for (int i = 0; i < 50 && !m_daemon.canReadLine(); ++i)
+            m_daemon.waitForReadyRead(100);
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    QProcess m_daemon;
+    QString m_address;
+};
+
 class CFuzzApp : public CTobrinApp {
 protected:
-    QDBusConnection ConnectAutomationBus() override { return PrivateBus::Instance().Connect("fuzz-program"); }
+    QDBusConnection ConnectAutomationBus() override { return CFuzzBus::Instance().Connect("fuzz-program"); }
 };
 
 // What the data port acts on, compared around a refused call.
@@ -277,7 +306,7 @@ CProgram& Program() {
     static CProgram* program = [] {
         auto* p = new CProgram;
         p->scratch = MakeScratchEnvironment("varlix-fuzz-dataport");
-        if (p->scratch.empty() || !PrivateBus::Instance().IsRunning())
+        if (p->scratch.empty() || !CFuzzBus::Instance().IsRunning())
             std::abort();
         static int argc = 1;
         static char name[] = "fuzz_dataport";
@@ -298,7 +327,7 @@ CProgram& Program() {
         p->tip = p->app->m_strTipName;
         p->datum = p->app->m_strDatumName;
         p->tipDiameter = p->app->m_dTipDiameter;
-        p->client = PrivateBus::Instance().Connect("fuzz-controller");
+        p->client = CFuzzBus::Instance().Connect("fuzz-controller");
         p->controller = std::make_unique<CFuzzController>();
         if (!p->client.registerVirtualObject("/Controller", p->controller.get()))
             std::abort();

@@ -42,8 +42,9 @@ std::time_t FixedClock() {
     return 1797642123;
 }
 
+// The folder is removed at exit; the path lives on to the end, so the exit handler can still read it.
 const std::filesystem::path& Scratch() {
-    static const std::filesystem::path dir = [] {
+    static const std::filesystem::path* const dir = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "varlix-fuzz-export-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
@@ -51,9 +52,9 @@ const std::filesystem::path& Scratch() {
             std::error_code ec;
             std::filesystem::remove_all(Scratch(), ec);
         });
-        return std::filesystem::path(pattern);
+        return new std::filesystem::path(pattern);
     }();
-    return dir;
+    return *dir;
 }
 
 std::vector<uint8_t> Stored(CObList& entities) {
