@@ -2,10 +2,21 @@
 #include "export/ExportText.h"
 
 #include "foundation/Entity.h"
+#include "foundation/EntityTypes.h"
+#include "foundation/GeoEntity.h"
+#include "foundation/PntCloud.h"
+#include "geometry/Arc.h"
+#include "geometry/Ellipse.h"
+#include "geometry/Line.h"
+#include "geometry/NurbsCurve.h"
+#include "geometry/NurbsData.h"
+#include "geometry/PntCurve.h"
 #include "platform/MessageBox.h"
 #include "platform/Object.h"
+#include "platform/String.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <locale.h>
@@ -208,4 +219,99 @@ void CounterClockwise(double start, double sweep, double& from, double& to) {
 
 void ReportUnsupportedEntity(const char* message) {
     AfxMessageBox(message, MB_OK);
+}
+
+namespace {
+bool InRange(double v) {
+    return std::isfinite(v) && std::fabs(v) <= kExportMaxMagnitude;
+}
+
+bool InRange(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!InRange(v))
+            return false;
+    return true;
+}
+
+bool PositionInRange(const CPosition& p) {
+    return InRange({p.X(), p.Y(), p.Z()});
+}
+
+bool PlacementWritable(const CTransf& t) {
+    if (!InRange(t.GetScale()))
+        return false;
+    // The stored matrix, whatever the rotation flag says: some of the writers' frames use it as it is.
+    const CMatrix& r = t.GetMatrix();
+    for (int i = 0; i < 3; ++i) {
+        if (!InRange(t.GetTranslation().Get(i)))
+            return false;
+        for (int j = 0; j < 3; ++j) {
+            if (!InRange(r.Element(i, j)))
+                return false;
+            double dot = 0.0;
+            for (int k = 0; k < 3; ++k)
+                dot += r.Element(k, i) * r.Element(k, j);
+            if (std::fabs(dot - (i == j ? 1.0 : 0.0)) > kExportRotationTolerance)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ArrayInRange(const double* values, int n) {
+    for (int i = 0; values && i < n; ++i)
+        if (!InRange(values[i]))
+            return false;
+    return true;
+}
+
+bool SplineInRange(const NurbsCurveData* r) {
+    if (!r)
+        return true;
+    return InRange({r->t0, r->t1}) && ArrayInRange(r->knots, r->count + r->degree + 1) &&
+           ArrayInRange(r->x, r->count) && ArrayInRange(r->y, r->count) && ArrayInRange(r->z, r->count) &&
+           ArrayInRange(r->w, r->count);
+}
+} // namespace
+
+bool ExportedValuesAreWritable(CEntity* e) {
+    if (const auto* g = dynamic_cast<const CGeoEntity*>(e); g && !PlacementWritable(g->GetPlacement()))
+        return false;
+    switch (e->GetType()) {
+    case ENT_PNTCLOUD:
+        if (const auto* c = ExportedAs<CPntCloud>(e))
+            for (int i = 0; i < c->GetCount(); ++i)
+                if (!PositionInRange(c->GetPosition(i)))
+                    return false;
+        return true;
+    case ENT_PNTCURVE: {
+        const auto* p = ExportedAs<CPntCurve>(e);
+        return !p || PositionInRange(p->GetPosition());
+    }
+    case ENT_LINE: {
+        const auto* l = ExportedAs<CLine>(e);
+        return !l || (PositionInRange(l->GetStartPoint()) && PositionInRange(l->GetEndPoint()));
+    }
+    case ENT_ARC: {
+        const auto* a = ExportedAs<CArc>(e);
+        return !a || InRange({a->GetRadius(), a->GetStartAngle(), a->GetSweepAngle()});
+    }
+    case ENT_ELLIPSE: {
+        const auto* el = ExportedAs<CEllipse>(e);
+        // The writers divide by the major radius (the DXF axis ratio).
+        return !el || (InRange({el->GetRadius(), el->GetMinorRadius(), el->GetStartAngle(1, 0),
+                                el->GetSweepParameter()}) &&
+                       el->GetRadius() > 0.0 && InRange(el->GetMinorRadius() / el->GetRadius()));
+    }
+    case ENT_NURBSCURVE: {
+        const auto* n = ExportedAs<CNurbsCurve>(e);
+        return !n || SplineInRange(n->GetData());
+    }
+    default:
+        return true;
+    }
+}
+
+void ReportUnwritableEntity(CEntity* e) {
+    AfxMessageBox((CString(kExportUnwritable) + e->GetName()).c_str(), MB_OK);
 }

@@ -77,3 +77,15 @@ void CounterClockwise(double start, double sweep, double& from, double& to);
 
 // The message box of a writer that met an entity kind it does not write.
 void ReportUnsupportedEntity(const char* message);
+
+// Whether the writers can write the entity's values as numbers: its placement's matrix is a rotation
+// (orthonormal to kExportRotationTolerance, with or without the rotation flag), every value they take from it
+// (placement, points, radii, angles, spline record) is finite and at most kExportMaxMagnitude, so that no sum
+// or product they form overflows, and an ellipse has a major radius to divide by.  A loaded document can hold
+// anything there, and written out it would make "nan" or "inf" that no reader takes; the writers skip such an
+// entity with kExportUnwritable and its name.  Other kinds: true.
+constexpr double kExportMaxMagnitude = 1e100;
+constexpr double kExportRotationTolerance = 1e-6;
+bool ExportedValuesAreWritable(CEntity* e);
+constexpr const char* kExportUnwritable = "Not exported, its coordinates are not numbers in range: ";
+void ReportUnwritableEntity(CEntity* e);

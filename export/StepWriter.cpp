@@ -383,6 +383,10 @@ void ExportStep(const char* path, const CObList& entities, int metric, const cha
         CEntity* e = ExportedEntity(entities.GetNext(pos));
         if (!e)
             continue;
+        if (!ExportedValuesAreWritable(e)) {
+            ReportUnwritableEntity(e);
+            continue;
+        }
         if (const auto* cloud = e->GetType() == ENT_PNTCLOUD ? ExportedAs<CPntCloud>(e) : nullptr)
             StepWritePointCloud(*cloud, &members);
         else if (StepWriteEntity(e))

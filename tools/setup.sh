@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libglu1-mesa-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev dbus-daemon liblapack-dev
           libdbus-1-dev libboost-dev fonts-dejavu-core python3-ezdxf libocct-data-exchange-dev
-          libocct-modeling-algorithms-dev poppler-utils)
+          libocct-modeling-algorithms-dev poppler-utils clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

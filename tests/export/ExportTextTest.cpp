@@ -1,7 +1,8 @@
 // The writers' shared text layer: numbers in the C locale while the program runs in a locale with a
 // decimal comma (made in the scratch folder when the system has none), for the formatter and for
 // each writer; file names after the last separator; the counter-clockwise run of arcs; outputs
-// replaced only by a whole file, on a full disk, over a symbolic link and with the old permissions.
+// replaced only by a whole file, on a full disk, over a symbolic link and with the old permissions;
+// entities whose values are not all numbers skipped by every writer.
 #include "export/ExportText.h"
 
 #include "ExportFixtures.h"
@@ -12,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -228,6 +232,67 @@ TEST_F(ExportText, ReadOnlyFilesFoldersAndDevices) {
         EXPECT_EQ(FolderEntries(m_dir), (std::vector<std::string>{"folder", "locked"}));
         std::filesystem::remove(locked);
         std::filesystem::remove(folder);
+// A loaded document can hold coordinates that are not numbers, placements that are no rotation and
+// values so large that the writers' sums overflow (the fuzz entry for the writers found "nan" and
+// "inf" written into all three formats).  Every writer skips such an entity with a message naming
+// it, and writes exactly the file it writes without it.
+TEST_F(ExportText, EntitiesWhoseValuesAreNotNumbersInRangeAreSkipped) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    CLine good(CPosition(0, 0, 0), CPosition(1, 2, 0));
+    CLine line(CPosition(0, 0, 0), CPosition(nan, 0, 0));
+    CLine moved(CPosition(0, 0, 0), CPosition(1, 0, 0));
+    moved.GetPlacement().GetTranslation() = CVector(0, inf, 0);
+    CArc arc(CTransf::Translation(CVector(1, 1, 0)), inf, 0.0, 1.0);
+    CMatrix zero;
+    for (int r = 0; r < 3; ++r)
+        zero.SetElement(r, r, 0.0);
+    CArc flat(CTransf(zero, CVector(0, 0, 0), 1.0, 1), 1.0, 0.0, 1.0);
+    CArc far(CTransf::Translation(CVector(1e200, 0, 0)), 1.0, 0.0, 1.0);
+    // A matrix kept without the rotation flag, which the DXF ellipse's axis still goes through.
+    CEllipse kept(CTransf(zero, CVector(0, 0, 0), 1.0, 0), 2.0, 1.0, 0.0, 1.0, 1);
+    CEllipse ellipse(CTransf::Translation(CVector(0, 0, 0)), 2.0, nan, 0.0, 1.0, 1);
+    CEllipse dot(CTransf::Translation(CVector(0, 0, 0)), 0.0, 0.0, 0.0, 1.0, 1);
+    CPntCurve point(CPosition(0, -inf, 0));
+    CPntCloud cloud;
+    cloud.AddPoint(1, 1, 1, 1, 0);
+    cloud.AddPoint(nan, 0, 0, 1, 0);
+    ExportDocument doc; // its spline, given a weight that is not a number
+    doc.spline->GetData()->w[1] = nan;
+    const std::pair<CEntity*, const char*> bad[] = {{&line, "Line"},
+                                                    {&moved, "Moved"},
+                                                    {&arc, "Arc"},
+                                                    {&flat, "Flat"},
+                                                    {&far, "Far"},
+                                                    {&ellipse, "Ellipse"},
+                                                    {&dot, "Dot"},
+                                                    {&kept, "Kept"},
+                                                    {&point, "Point"},
+                                                    {&cloud, "Cloud"},
+                                                    {doc.spline.get(), "Spline"}};
+    CObList goodOnly, mixed;
+    goodOnly.AddTail(&good);
+    std::vector<CString> expected;
+    for (const auto& [entity, name] : bad) {
+        entity->SetName(name);
+        mixed.AddTail(entity);
+        expected.push_back(CString(kExportUnwritable) + name);
+    }
+    mixed.AddTail(&good);
+
+    std::filesystem::create_directories(PathOf("alone"));
+    for (const Writer& w : Writers()) {
+        CUiRecorder ui;
+        w.write(PathOf("alone/part.out"), goodOnly);
+        EXPECT_TRUE(ui.MessageTexts().empty()) << w.name;
+        w.write(PathOf("part.out"), mixed);
+        EXPECT_EQ(ui.MessageTexts(), expected) << w.name;
+        std::string text = ReadText(PathOf("part.out"));
+        EXPECT_EQ(text, ReadText(PathOf("alone/part.out"))) << w.name;
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(text.find("nan"), std::string::npos) << w.name;
+        EXPECT_EQ(text.find("inf"), std::string::npos) << w.name;
     }
 }
 
