@@ -37,39 +37,6 @@ constexpr double kRefineTolerance = 1.0e-7;
 // Starting values of the deviation extremes.
 constexpr double kExtremeStart = 1.0e10;
 
-// The points about their centroid (mx, my), divided by their root mean square distance s from it,
-// into u and v; maxabs is the largest coordinate magnitude.  Status 4 for a point that is not finite
-// or for points that all coincide (s = 0).
-int normalise_points(int n, const RealVector& x, const RealVector& y, const RealVector& u,
-                     const RealVector& v, double& mx, double& my, double& s, double& maxabs) {
-    double sx = 0.0, sy = 0.0;
-    maxabs = 0.0;
-    for (int i = 1; i <= n; ++i) {
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
-            return kFitNoConvergence;
-        sx += x[i];
-        sy += y[i];
-        maxabs = std::max({maxabs, std::fabs(x[i]), std::fabs(y[i])});
-    }
-    mx = sx / n;
-    my = sy / n;
-    double ss = 0.0;
-    for (int i = 1; i <= n; ++i) {
-        u[i] = x[i] - mx;
-        v[i] = y[i] - my;
-        ss += u[i] * u[i] + v[i] * v[i];
-    }
-    s = std::sqrt(ss / n);
-    if (!(s > 0.0) || !std::isfinite(s))
-        return kFitNoConvergence;
-    const double inv = 1.0 / s;
-    for (int i = 1; i <= n; ++i) {
-        u[i] *= inv;
-        v[i] *= inv;
-    }
-    return kFitDone;
-}
-
 // The linear circle fit of the normalised points u, v (spread s and largest coordinate maxabs of the
 // original points, for the collinearity test).  Centre and radius in normalised units.
 int linear_circle(int n, const RealVector& u, const RealVector& v, double s, double maxabs, double& cx,

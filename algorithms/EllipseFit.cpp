@@ -104,37 +104,6 @@ bool solve_conic(int n, const RealVector& x, const RealVector& y, int which, con
     return true;
 }
 
-// The points about their centroid (mx, my), divided by their root mean square distance s from it,
-// so that the conic's coefficients do not depend on where the part lies or on its size.  False for
-// a point that is not finite or points that all coincide.
-bool normalise_points(int n, const RealVector& x, const RealVector& y, const RealVector& u,
-                      const RealVector& v, double& mx, double& my, double& s) {
-    double sx = 0.0, sy = 0.0;
-    for (int i = 1; i <= n; ++i) {
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
-            return false;
-        sx += x[i];
-        sy += y[i];
-    }
-    mx = sx / n;
-    my = sy / n;
-    double ss = 0.0;
-    for (int i = 1; i <= n; ++i) {
-        u[i] = x[i] - mx;
-        v[i] = y[i] - my;
-        ss += u[i] * u[i] + v[i] * v[i];
-    }
-    s = std::sqrt(ss / n);
-    if (!(s > 0.0) || !std::isfinite(s))
-        return false;
-    const double inv = 1.0 / s;
-    for (int i = 1; i <= n; ++i) {
-        u[i] *= inv;
-        v[i] *= inv;
-    }
-    return true;
-}
-
 // The squared distance of (u, v) from the point of the ellipse (a cos t, b sin t) with cos t = c and
 // sin t = s, moved by `offset` along its outward normal.
 inline double offset_dist2(double a, double b, double offset, double u, double v, double c, double s) {
@@ -551,8 +520,8 @@ int fit_ellipse_xy(int n, const RealVector& x, const RealVector& y, double probe
 
     // The conic is solved for the points about their centroid in units of their spread, and its
     // ellipse is moved and scaled back.
-    double mx = 0.0, my = 0.0, spread = 0.0;
-    if (!normalise_points(n, x, y, nx, ny, mx, my, spread))
+    double mx = 0.0, my = 0.0, spread = 0.0, maxabs = 0.0;
+    if (normalise_points(n, x, y, nx, ny, mx, my, spread, maxabs) != kFitDone)
         return kFitNoConvergence;
     Conic k;
     bool found = false;

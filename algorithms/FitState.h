@@ -35,3 +35,10 @@ struct FitState {
 };
 
 extern FitState g_fitState;
+
+// The points about their centroid (mx, my), divided by their root mean square distance s from it,
+// into u and v, so that a fit's equations do not depend on where the part lies or on its size;
+// maxabs is the largest coordinate magnitude.  kFitNoConvergence for a point that is not finite or
+// for points that all coincide (s = 0).
+int normalise_points(int n, const RealVector& x, const RealVector& y, const RealVector& u,
+                     const RealVector& v, double& mx, double& my, double& s, double& maxabs);

@@ -232,6 +232,9 @@ TEST_F(ExportText, ReadOnlyFilesFoldersAndDevices) {
         EXPECT_EQ(FolderEntries(m_dir), (std::vector<std::string>{"folder", "locked"}));
         std::filesystem::remove(locked);
         std::filesystem::remove(folder);
+    }
+}
+
 // A loaded document can hold coordinates that are not numbers, placements that are no rotation and
 // values so large that the writers' sums overflow (the fuzz entry for the writers found "nan" and
 // "inf" written into all three formats).  Every writer skips such an entity with a message naming
