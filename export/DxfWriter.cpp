@@ -220,7 +220,7 @@ void DxfWriteHeader(const CObList& entities) {
     unsigned long long seed = 1;
     for (POSITION pos = entities.GetHeadPosition(); pos;) {
         CEntity* e = ExportedEntity(entities.GetNext(pos));
-        if (!e || !HasHandle(e))
+        if (!e || !HasHandle(e) || !ExportedValuesAreWritable(e))
             continue;
         const unsigned long long handle = std::strtoull(std::to_string(e->GetId()).c_str(), nullptr, 16);
         seed = std::max(seed, handle + 1);

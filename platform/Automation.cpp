@@ -726,7 +726,11 @@ bool COleDispatchDriver::Wait(const QDBusPendingCall& pending) {
         }
     });
     while (!pending.isFinished()) {
-        loop.exec();
+        // Events are served one batch at a time rather than by exec(): once the application has been
+        // told to quit (Terminate), exec() of a new loop returns at once without serving anything,
+        // and the wait would spin without ever seeing its answer.
+        if (!asked)
+            loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (!asked || pending.isFinished())
             continue;
         asked = false;
