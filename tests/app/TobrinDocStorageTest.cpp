@@ -3,7 +3,8 @@
 // that come back into their lists with their members (or, drawn without any, reopen), files that
 // must be refused or repaired (truncated at every offset, too many user views, objects that are no
 // entities, one entity listed twice, colours, layers, counts and patterns out of range), stored
-// patterns that match the views, failed saves, and the import of point files with their units and File/Read Points.
+// patterns that match the views, failed saves, and the import of point files with their units and
+// File/Read Points.
 #include "AppFixture.h"
 
 #include "foundation/Palette.h"
