@@ -5,7 +5,8 @@
 //
 // Parameters: a line's distance from its start (0 to its length), an arc's angle in radians (start
 // to start + sweep), a NURBS curve's own parameter within the range of its record.  A spline is
-// never extended itself: the piece beyond its range is a straight line along its end tangent.
+// never extended itself: the piece beyond its range is a straight line along its end tangent, and
+// never trimmed to nothing: a trim that would leave no range leaves it as it was.
 #include "app/TobrinDoc.h"
 
 #include "algorithms/ExtendedCurve.h"
@@ -85,8 +86,11 @@ void CTobrinDoc::TrimExtendCurve(CCurve* curve, double tn, double tp) {
             arc->SetEndAngle(end);
             arc->Tessellate();
         } else if (tn >= s) {
-            spline->GetData()->t0 = tn;
-            spline->Tessellate();
+            // Up to the end nothing would be left: the spline stays as it was.
+            if (tn < e) {
+                spline->GetData()->t0 = tn;
+                spline->Tessellate();
+            }
             m_pExtensionLine = nullptr;
         } else {
             const CExtendedCurve extended(spline);
@@ -102,8 +106,10 @@ void CTobrinDoc::TrimExtendCurve(CCurve* curve, double tn, double tp) {
             arc->SetEndAngle(tn);
             arc->Tessellate();
         } else if (tn <= e) {
-            spline->GetData()->t1 = tn;
-            spline->Tessellate();
+            if (tn > s) {
+                spline->GetData()->t1 = tn;
+                spline->Tessellate();
+            }
             m_pExtensionLine = nullptr;
         } else {
             const CExtendedCurve extended(spline);

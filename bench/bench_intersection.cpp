@@ -1,7 +1,7 @@
 // Curve intersection costs: a closed form for scale, and the sampled and NURBS pair searches whose
 // work grows with the size ratio of the two curves (samples 10 per line length of the NURBS curve's
-// length, or 4 per ellipse axis of the circle's circumference; segments 30 times the length ratio),
-// up to the caps where the growth stops.
+// length, or 4 per ellipse sampling length - the smaller of a and b^2 / a - of the circle's
+// circumference; segments 30 times the length ratio), up to the caps where the growth stops.
 #include "algorithms/CurveIntersection.h"
 #include "algorithms/NurbsIntersection.h"
 #include "algorithms/SampledIntersection.h"
@@ -76,7 +76,9 @@ void BM_LineNurbs(benchmark::State& state) {
 }
 BENCHMARK(BM_LineNurbs)->Arg(100)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// A circle of radius r against an ellipse of semi-axes 1 and 0.5 that it crosses: 8 pi r samples.
+// A circle of radius r against an ellipse of semi-axes 1 and 0.5 that it crosses: the walk steps by
+// b^2 / a = 0.25, so 4 per 0.25 of 2 pi r, that is 32 pi r samples (about 4000 at r = 40; the
+// larger radii reach the cap).
 void BM_EllipseArc(benchmark::State& state) {
     const double r = static_cast<double>(state.range(0));
     const CEllipse ellipse(CTransf(), 1.0, 0.5, 0.0, kTwoPi, 1);

@@ -380,8 +380,9 @@ void CCurve::Serialize(CArchive& ar) {
     DWORD flags;
     ar >> mode >> m_dChordTolerance >> segments >> stale >> reversed >> planar >> uses >> flags >>
         m_dUpperTolerance >> m_dLowerTolerance >> band;
-    // The segment count sizes the display arrays.
-    if (segments < 0)
+    // The segment count sizes the display arrays (a negative one none).  A curve sampled to no points
+    // at all (a composite whose members are missing) counts -1 segments and is stored so.
+    if (segments < -1)
         CArchive::Fail(CArchiveException::generic, "negative segment count");
     m_nTessellationMode = mode;
     m_nSegmentCount = segments;

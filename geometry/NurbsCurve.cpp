@@ -43,8 +43,12 @@ const char* invalid_record(const NurbsCurveData& r) {
     }
     if (!(r.knots[p] < r.knots[n]))
         return "an empty knot range";
-    if (!std::isfinite(r.t0) || !std::isfinite(r.t1) || !(r.t0 < r.t1))
-        return "an empty parameter range";
+    // A range of no extent (t0 equal to t1) is a curve trimmed to a point, as edits could leave it:
+    // it is read; only a reversed range is damage.
+    if (!std::isfinite(r.t0) || !std::isfinite(r.t1))
+        return "a parameter range that is not finite";
+    if (!(r.t0 <= r.t1))
+        return "a reversed parameter range";
     for (int i = 0; i < n; ++i) {
         if (!std::isfinite(r.x[i]) || !std::isfinite(r.y[i]) || !std::isfinite(r.z[i]) ||
             !std::isfinite(r.w[i]))

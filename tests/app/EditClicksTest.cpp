@@ -158,6 +158,30 @@ TEST_F(EditClicksTest, ASplineExtendedToALineGetsAStraightPieceThatUndoTakesAway
     EXPECT_EQ(m_doc->m_curves.GetCount(), 2);
 }
 
+TEST_F(EditClicksTest, ASplineTrimmedAtItsStartToALineFromThereStaysAndTheDocumentReopens) {
+    // A polyline spline from the origin, and a line that starts where the spline starts.
+    const double xs[] = {0, 10, 20}, ys[] = {0, 0, 10}, zs[] = {0, 0, 0};
+    auto* spline = Add(new CNurbsCurve(3, xs, ys, zs), PAL_BLUE, 1);
+    AddLine({0, 0, 0, 100});
+    Edit(EDIT_TRIM_EXTEND_FIRST);
+    Click(-2, 0); // the spline, picked just before its start
+    Click(0, 60);
+    EXPECT_TRUE(m_ui->MessageTexts().empty());
+    // Trimmed there nothing of it would be left: it keeps its whole range.
+    EXPECT_EQ(spline->GetParamRange().lo, 0.0);
+    EXPECT_EQ(spline->GetParamRange().hi, 2.0);
+
+    const std::string path = ScratchPath("trimmed.qvt");
+    ASSERT_TRUE(m_doc->OnSaveDocument(path.c_str()));
+    auto* reopened = dynamic_cast<CTobrinDoc*>(m_app->OpenDocumentFile(path.c_str()));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(m_ui->MessageTexts().empty());
+    const std::vector<CNurbsCurve*> splines = All<CNurbsCurve>(reopened->m_curves);
+    ASSERT_EQ(splines.size(), 1u);
+    EXPECT_EQ(splines[0]->GetParamRange().hi, 2.0);
+    EXPECT_EQ(reopened->m_curves.GetCount(), 2);
+}
+
 TEST_F(EditClicksTest, ParallelLinesGiveAnIntersectionErrorAndEndTheCommand) {
     AddLine({-100, 0, 100, 0});
     AddLine({-100, 40, 100, 40});

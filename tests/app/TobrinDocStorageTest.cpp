@@ -1,9 +1,10 @@
 // The ".qvt" layout: the bytes of an empty document word by word and of its user views, a round trip
 // of entities, settings, user views and view states, vectors, transforms, frames and composites
-// that come back into their lists with their members, files that must be refused or repaired
-// (truncated at every offset, too many user views, objects that are no entities, one entity listed
-// twice, colours, layers, counts and patterns out of range), stored patterns that match the views,
-// failed saves, and the import of point files with their units and File/Read Points.
+// that come back into their lists with their members (or, drawn without any, reopen), files that
+// must be refused or repaired (truncated at every offset, too many user views, objects that are no
+// entities, one entity listed twice, colours, layers, counts and patterns out of range), stored
+// patterns that match the views, failed saves, and the import of point files with their units and
+// File/Read Points.
 #include "AppFixture.h"
 
 #include "foundation/Palette.h"
@@ -242,6 +243,27 @@ TEST_F(TobrinDocStorageTest, FramesVectorsTransformsAndCompositesComeBackIntoThe
     EXPECT_TRUE(loaded->m_vectors.IsEmpty());
     EXPECT_TRUE(loaded->m_transforms.IsEmpty());
     EXPECT_TRUE(loaded->m_refFrames.IsEmpty());
+}
+
+// A composite without members (its members missing) samples to no display points once drawn and
+// counts -1 segments; the document that stores it opens again, and stores the same bytes again.
+TEST_F(TobrinDocStorageTest, ADrawnCompositeWithoutMembersReopens) {
+    auto* composite = new CCompositeCurve;
+    m_doc->AddEntityWithAttributes(composite, PAL_RED, 3);
+    composite->Tessellate();
+    ASSERT_EQ(composite->GetSegmentCount(), -1);
+    const std::string path = ScratchPath("hollow.qvt");
+    ASSERT_TRUE(m_doc->OnSaveDocument(path.c_str()));
+    m_ui->Clear();
+    CTobrinDoc loaded;
+    ASSERT_TRUE(loaded.OnOpenDocument(path.c_str()));
+    EXPECT_TRUE(m_ui->MessageTexts().empty());
+    ASSERT_EQ(loaded.m_curves.GetCount(), 1);
+    auto* back = dynamic_cast<CCompositeCurve*>(loaded.m_curves.GetHead());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetSegmentCount(), -1);
+    back->Tessellate();
+    EXPECT_EQ(back->GetSegmentCount(), -1);
 }
 
 TEST_F(TobrinDocStorageTest, ASurfaceFindsItsCurvesAgainAfterALoad) {

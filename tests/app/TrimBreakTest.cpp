@@ -1,7 +1,7 @@
 // The trim/extend and break engines on lines, arcs and splines: which end moves for a new parameter
 // and a pick on either side, extensions beyond the range (the straight piece of a spline), pieces
-// of a break meeting where it was broken, the breaks refused, and Undo through the undo copies as
-// the edit clicks keep them.
+// of a break meeting where it was broken, the breaks refused, edits at the very ends saved and
+// opened again, and Undo through the undo copies as the edit clicks keep them.
 #include "AppFixture.h"
 
 #include "algorithms/ExtendedCurve.h"
@@ -270,6 +270,80 @@ TEST_F(TrimBreakTest, BreaksThatWouldNotSplitTheCurveAreRefused) {
         ExpectNear(curve->StartPoint(), start, 1e-12, "start");
         ExpectNear(curve->EndPoint(), end, 1e-12, "end");
         EXPECT_EQ(CurveCount(), 1);
+    }
+}
+
+// Edits at the very ends of a curve: what they leave (a line of no length, an arc of no sweep, a
+// spline left as it was rather than one with an empty range) is saved and opened again whole.
+TEST_F(TrimBreakTest, EditsAtTheEndsLeaveCurvesThatReopen) {
+    struct Case {
+        const char* what;
+        std::function<CCurve*()> make;
+        bool breaks; // else a trim
+        double t, tp;
+        double lo, hi; // the edited curve's range afterwards
+    };
+    const Case cases[] = {
+        {"spline: end trimmed back to its start", [this] { return AddSpline(); }, false, 0, 0, 0, 1},
+        {"spline: start trimmed up to its end", [this] { return AddSpline(); }, false, 1, 1.5, 0, 1},
+        {"spline: broken at its end", [this] { return AddSpline(); }, true, 1, 0, 0, 1},
+        {"spline: left without range by an earlier trim",
+         [this] {
+             CNurbsCurve* s = AddSpline();
+             s->GetData()->t0 = s->GetData()->t1 = 0.3;
+             return s;
+         },
+         false, 0.3, 0.3, 0.3, 0.3},
+        {"line: end trimmed back to its start", [this] { return AddLine(); }, false, 0, 0, 0, 0},
+        {"line: start trimmed up to its end", [this] { return AddLine(); }, false, kLength, 11, 0, 0},
+        {"line: broken at its start", [this] { return AddLine(); }, true, 0, 0, 0, 0},
+        {"line: broken at its end", [this] { return AddLine(); }, true, kLength, 0, 0, kLength},
+        {"arc: end trimmed back to its start", [this] { return AddArc(); }, false, 0, 0, 0, 0},
+        {"arc: broken at its start", [this] { return AddArc(); }, true, 0, 0, 0, 0},
+    };
+    // A line's range by distance from its start, as the edits measure it.
+    auto rangeOf = [](const CCurve* e) {
+        if (const auto* line = dynamic_cast<const CLine*>(e))
+            return CInterval(0.0, line->GetLength());
+        return e->GetParamRange();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->DeleteContents();
+        CCurve* curve = c.make();
+        if (c.breaks) {
+            if (CCurve* piece = doc->BreakCurveAt(curve, c.t))
+                doc->AddEntityWithAttributes(piece, curve->GetColorIndex(), curve->GetLayer());
+        } else {
+            doc->TrimExtendCurve(curve, c.t, c.tp);
+        }
+        const CInterval range = rangeOf(curve);
+        EXPECT_NEAR(range.Low(), c.lo, 1e-12);
+        EXPECT_NEAR(range.High(), c.hi, 1e-12);
+
+        std::vector<int> types;
+        std::vector<CInterval> ranges;
+        for (POSITION pos = doc->m_curves.GetHeadPosition(); pos;) {
+            auto* e = static_cast<CCurve*>(doc->m_curves.GetNext(pos));
+            types.push_back(e->GetType());
+            ranges.push_back(rangeOf(e));
+        }
+        const std::string path = ScratchPath("edited.qvt");
+        ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+        m_ui->Clear();
+        CTobrinDoc reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(path.c_str()));
+        EXPECT_TRUE(m_ui->MessageTexts().empty());
+        ASSERT_EQ(reopened.m_curves.GetCount(), static_cast<int>(types.size()));
+        size_t i = 0;
+        for (POSITION pos = reopened.m_curves.GetHeadPosition(); pos; ++i) {
+            auto* e = static_cast<CCurve*>(reopened.m_curves.GetNext(pos));
+            EXPECT_EQ(e->GetType(), types[i]);
+            EXPECT_EQ(rangeOf(e).Low(), ranges[i].Low());
+            EXPECT_EQ(rangeOf(e).High(), ranges[i].High());
+            e->Tessellate();
+            EXPECT_GE(e->GetDisplayPointCount(), 1);
+        }
     }
 }
 

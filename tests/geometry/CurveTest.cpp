@@ -524,7 +524,7 @@ TEST(CurveStorage, HostileInput) {
         EXPECT_THROW(LoadBytes(back, std::vector<uint8_t>(good.begin(), good.begin() + n)), CArchiveException)
             << n;
     }
-    // A negative segment count is refused; a count of 0 and any mode are accepted.
+    // A segment count below -1 is refused; -1 (no display points), 0 and any mode are accepted.
     CArchive geo(CArchive::store);
     c.CGeoEntity::Serialize(geo);
     const size_t countAt = geo.Bytes().size() + 1 + 8;
@@ -534,7 +534,10 @@ TEST(CurveStorage, HostileInput) {
         return b;
     };
     CCurve back;
-    EXPECT_THROW(LoadBytes(back, withCount(-1)), CArchiveException);
+    EXPECT_THROW(LoadBytes(back, withCount(-2)), CArchiveException);
+    EXPECT_THROW(LoadBytes(back, withCount(INT32_MIN)), CArchiveException);
+    EXPECT_NO_THROW(LoadBytes(back, withCount(-1)));
+    EXPECT_EQ(back.GetSegmentCount(), -1);
     EXPECT_NO_THROW(LoadBytes(back, withCount(0)));
     EXPECT_EQ(back.GetSegmentCount(), 0);
     std::vector<uint8_t> mode = good;

@@ -202,7 +202,9 @@ TEST(NurbsCurveStorage, LayoutRoundTripAndCheckedRecords) {
              return b;
          }()},
         {"zero weight", patched(points + 3 * 8, 0.0)},
-        {"empty range", patched(32, 0.0)},
+        {"reversed range", patched(32, -0.5)},
+        {"range start not finite", patched(24, std::nan(""))},
+        {"range end not finite", patched(32, HUGE_VAL)},
         {"short", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1)},
     };
     for (const Case& k : cases) {
@@ -210,6 +212,20 @@ TEST(NurbsCurveStorage, LayoutRoundTripAndCheckedRecords) {
         EXPECT_THROW(LoadBytes(bad, k.bytes), CArchiveException) << k.name;
         EXPECT_EQ(bad.GetData(), nullptr) << k.name;
     }
+
+    // A range of no extent, as a trim at an end used to leave, is what the writer stores: it reads
+    // back, answers at its one parameter and stores the same bytes again.
+    std::vector<uint8_t> empty = patched(24, 0.5);
+    std::memcpy(empty.data() + head + 32, &empty[head + 24], sizeof(double));
+    CNurbsCurve point;
+    LoadBytes(point, empty);
+    ASSERT_NE(point.GetData(), nullptr);
+    EXPECT_EQ(point.GetParamRange().lo, 0.5);
+    EXPECT_EQ(point.GetParamRange().hi, 0.5);
+    EXPECT_EQ(point.StartPoint().X(), c->PointAt(0.5).X());
+    EXPECT_EQ(StoreBytes(point), empty);
+    point.Tessellate();
+    EXPECT_GE(point.GetDisplayPointCount(), 1);
 }
 
 // A curve without a record (as loading starts, or after a failed copy) is stored as the header of
