@@ -81,12 +81,20 @@ protected:
         ASSERT_TRUE(server.isConnected());
         ASSERT_TRUE(client.isConnected());
         std::vector<CDispatchMethod> methods = {
-            {1, "Initialize", {DispArg::Dispatch}, DispResult::Bool, false,
+            {1,
+             "Initialize",
+             {DispArg::Dispatch},
+             DispResult::Bool,
+             false,
              [this](const CDispatchCall& c) {
                  driver.AttachDispatch(*c.bus, c.caller, c.args[0].toString());
                  return QVariant(true);
              }},
-            {5, "SendTipInfo", {DispArg::String, DispArg::Double}, DispResult::Void, false,
+            {5,
+             "SendTipInfo",
+             {DispArg::String, DispArg::Double},
+             DispResult::Void,
+             false,
              [this](const CDispatchCall& c) {
                  tipName = c.args[0].toString();
                  tip = c.args[1].toDouble();
@@ -94,7 +102,11 @@ protected:
                  ++calls;
                  return QVariant();
              }},
-            {7, "SendPoint", {DispArg::Double, DispArg::Short, DispArg::Bool}, DispResult::Void, true,
+            {7,
+             "SendPoint",
+             {DispArg::Double, DispArg::Short, DispArg::Bool},
+             DispResult::Void,
+             true,
              [this](const CDispatchCall&) {
                  // A modal dialog's loop: the caller must already have its reply.
                  QEventLoop loop;
@@ -103,7 +115,11 @@ protected:
                  ++calls;
                  return QVariant();
              }},
-            {15, "Ready", {}, DispResult::Void, false,
+            {15,
+             "Ready",
+             {},
+             DispResult::Void,
+             false,
              [this](const CDispatchCall&) {
                  unit = driver.InvokeHelper(0x60030029, false, {}).toString();
                  return QVariant();
@@ -121,13 +137,15 @@ protected:
     }
 
     QString CreateInstance(QDBusConnection& bus) {
-        QDBusMessage r = CallAndWait(bus, QDBusMessage::createMethodCall(kName, kPath, CAutomationServer::kFactoryInterface,
-                                                                         "CreateInstance"));
+        QDBusMessage r =
+            CallAndWait(bus, QDBusMessage::createMethodCall(
+                                 kName, kPath, CAutomationServer::kFactoryInterface, "CreateInstance"));
         if (r.type() != QDBusMessage::ReplyMessage)
             return {};
         return r.arguments()[0].value<QDBusObjectPath>().path();
     }
-    QDBusMessage Call(QDBusConnection& bus, const QString& path, const char* member, const QVariantList& args) {
+    QDBusMessage Call(QDBusConnection& bus, const QString& path, const char* member,
+                      const QVariantList& args) {
         QDBusMessage m = QDBusMessage::createMethodCall(kName, path, kIface, member);
         m.setArguments(args);
         return CallAndWait(bus, m);
@@ -192,7 +210,8 @@ TEST_F(AutomationTest, ArgumentsAreCheckedBeforeAMethodRuns) {
     for (const Case& c : cases) {
         int before = calls;
         QDBusMessage r = Call(client, path, c.member, c.args);
-        EXPECT_EQ(r.type() == QDBusMessage::ReplyMessage, c.accepted) << c.what << " " << r.errorMessage().toStdString();
+        EXPECT_EQ(r.type() == QDBusMessage::ReplyMessage, c.accepted)
+            << c.what << " " << r.errorMessage().toStdString();
         EXPECT_EQ(calls - before, c.accepted ? 1 : 0) << c.what;
     }
     EXPECT_EQ(tipName, "Tip3");
@@ -201,7 +220,8 @@ TEST_F(AutomationTest, ArgumentsAreCheckedBeforeAMethodRuns) {
 
 TEST_F(AutomationTest, ObjectsIntrospectTheirMethods) {
     QString path = CreateInstance(client);
-    QDBusMessage m = QDBusMessage::createMethodCall(kName, path, "org.freedesktop.DBus.Introspectable", "Introspect");
+    QDBusMessage m =
+        QDBusMessage::createMethodCall(kName, path, "org.freedesktop.DBus.Introspectable", "Introspect");
     QDBusMessage r = CallAndWait(client, m);
     ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage);
     const QString xml = r.arguments()[0].toString();
@@ -345,7 +365,7 @@ TEST_F(AutomationTest, ReplyFirstMethodAnswersBeforeItsDialogCloses) {
     });
     loop.exec();
     EXPECT_EQ(pending.reply().type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(callsAtReply, 0);  // the reply came while the method was still inside its dialog
+    EXPECT_EQ(callsAtReply, 0); // the reply came while the method was still inside its dialog
     while (calls == 0 && t.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(calls, 1);
@@ -372,9 +392,26 @@ TEST_F(AutomationTest, DriverCallsThePeerBackWhileThePeerWaits) {
     client.unregisterObject("/Controller");
 }
 
+// Once the application has been told to quit, a new event loop's exec() returns at once; a call the
+// program still makes then (a queued call, a document closing) must be served and see its answer.
+TEST_F(AutomationTest, ACallMadeAfterTheQuitStillSeesItsAnswer) {
+    ScriptedController controller;
+    controller.answer = [](const QDBusMessage& msg) {
+        return msg.createReply(QVariant::fromValue(QDBusVariant(QString("Inch"))));
+    };
+    ASSERT_TRUE(client.registerVirtualObject("/Controller", &controller));
+    driver.AttachDispatch(server, client.baseService(), "/Controller");
+    driver.SetTimeout(10000);
+    QCoreApplication::exit(0); // as the quit message does
+    EXPECT_EQ(driver.InvokeHelper(0x60030029, false, {}).toString(), "Inch");
+    client.unregisterObject("/Controller");
+}
+
 TEST_F(AutomationTest, FailedCallbackFailsTheIncomingCall) {
     ScriptedController controller;
-    controller.answer = [](const QDBusMessage& msg) { return msg.createErrorReply("Test.Error.Failed", "no"); };
+    controller.answer = [](const QDBusMessage& msg) {
+        return msg.createErrorReply("Test.Error.Failed", "no");
+    };
     ASSERT_TRUE(client.registerVirtualObject("/Controller", &controller));
     QString path = CreateInstance(client);
     Call(client, path, "Initialize", {QVariant::fromValue(QDBusObjectPath("/Controller"))});
@@ -385,7 +422,7 @@ TEST_F(AutomationTest, FailedCallbackFailsTheIncomingCall) {
 
 TEST_F(AutomationTest, SilentPeerTimesOutAndAPeerThatLeavesDetaches) {
     ScriptedController controller;
-    controller.answer = [](const QDBusMessage&) { return QDBusMessage(); };  // never answers
+    controller.answer = [](const QDBusMessage&) { return QDBusMessage(); }; // never answers
     {
         QDBusConnection peer = PrivateBus::Instance().Connect("peer");
         ASSERT_TRUE(peer.registerVirtualObject("/Controller", &controller));
@@ -448,7 +485,8 @@ TEST(BusActivation, WritesTheServiceFileUnderTheDataHome) {
     ASSERT_TRUE(RegisterBusActivation("Tobrin.OleDataPort", "/opt/my apps/varlix"));
     QFile f(dir.path() + "/dbus-1/services/Tobrin.OleDataPort.service");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "[D-BUS Service]\nName=Tobrin.OleDataPort\nExec=\"/opt/my apps/varlix\" -Embedding\n");
+    EXPECT_EQ(f.readAll(),
+              "[D-BUS Service]\nName=Tobrin.OleDataPort\nExec=\"/opt/my apps/varlix\" -Embedding\n");
     qputenv("XDG_DATA_HOME", old);
 }
 
