@@ -237,6 +237,14 @@ struct CompensatedPass {
     int n, chunks;
 };
 
+// The parameter at which the quadrant holding (u, v) begins; false for a point on an axis.
+bool quadrant_start(double u, double v, double& lo) {
+    if (!((u > 0.0 || u < 0.0) && (v > 0.0 || v < 0.0)))
+        return false;
+    lo = u > 0.0 ? (v > 0.0 ? 0.0 : 3.0 * kHalfPi) : (v > 0.0 ? kHalfPi : kPi);
+    return true;
+}
+
 // The squared distance of (u, v) from the ellipse offset by pass.offset, as nearest_on_axis_ellipse
 // finds it for a compensated fit, without shared state.  The offset curve's normals are the
 // ellipse's, so its nearest point lies where the ellipse's stationary condition g(t) = 0 holds: Newton
@@ -246,15 +254,7 @@ struct CompensatedPass {
 double compensated_point(const CompensatedPass& pass, double u, double v, long long& evaluations) {
     const double a = pass.a, b = pass.b, offset = pass.offset;
     double lo = 0.0;
-    if (u > 0.0 && v > 0.0)
-        lo = 0.0;
-    else if (u < 0.0 && v > 0.0)
-        lo = kHalfPi;
-    else if (u < 0.0 && v < 0.0)
-        lo = kPi;
-    else if (u > 0.0 && v < 0.0)
-        lo = 3.0 * kHalfPi;
-    else {
+    if (!quadrant_start(u, v, lo)) {
         // On an axis, as nearest_on_axis_ellipse: the vertex, or the two symmetric feet inside.
         if (v == 0.0 && std::fabs(a * u) < a * a - b * b) {
             const double t = std::acos(a * u / (a * a - b * b));
@@ -442,23 +442,17 @@ int nearest_on_axis_ellipse(double a, double b, double u, double v, double tol, 
         }
     }
     double lo = 0.0;
-    if (u > 0.0 && v > 0.0)
-        lo = 0.0;
-    else if (u < 0.0 && v > 0.0)
-        lo = kHalfPi;
-    else if (u < 0.0 && v < 0.0)
-        lo = kPi;
-    else if (u > 0.0 && v < 0.0)
-        lo = 3.0 * kHalfPi;
-    else if (v == 0.0 && std::fabs(a * u) < a * a - b * b) {
-        // On the major axis inside the ellipse, closer to the centre than the centre of curvature of
-        // the vertex: the vertex is farthest, and the nearest points lie symmetric above and below.
-        t = std::acos(a * u / (a * a - b * b));
-        pu = a * std::cos(t);
-        pv = b * std::sin(t);
-        d2 = (u - pu) * (u - pu) + pv * pv;
-        return kFitDone;
-    } else {
+    if (!quadrant_start(u, v, lo)) {
+        if (v == 0.0 && std::fabs(a * u) < a * a - b * b) {
+            // On the major axis inside the ellipse, closer to the centre than the centre of curvature
+            // of the vertex: the vertex is farthest, and the nearest points lie symmetric above and
+            // below.
+            t = std::acos(a * u / (a * a - b * b));
+            pu = a * std::cos(t);
+            pv = b * std::sin(t);
+            d2 = (u - pu) * (u - pu) + pv * pv;
+            return kFitDone;
+        }
         // On an axis: the vertex itself.
         if (u > 0.0) {
             t = 0.0, pu = a, pv = 0.0, d2 = (u - a) * (u - a);
