@@ -4,6 +4,7 @@
 
 #include "FACETTER/CLIP/POLY.h"
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,6 +37,18 @@ inline double TotalArea(const CClipPolygonArray& a) {
 // The square [x, x + side] x [y, y + side], counter-clockwise.
 inline Pts Square(double x, double y, double side) {
     return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+}
+
+// The regular n-gon of centre (cx, cy) and circumradius r, its first vertex at angle phase,
+// counter-clockwise.
+inline Pts RegularPolygon(int n, double cx, double cy, double r, double phase = 0.0) {
+    constexpr double pi = 3.14159265358979323846;
+    Pts p;
+    for (int i = 0; i < n; ++i) {
+        const double t = phase + 2.0 * pi * i / n;
+        p.emplace_back(cx + r * std::cos(t), cy + r * std::sin(t));
+    }
+    return p;
 }
 
 // The three results of a boolean, freed with the fixture.

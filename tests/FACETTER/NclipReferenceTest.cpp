@@ -114,15 +114,6 @@ std::vector<Pts> Starts(const Pts& p) {
     return out;
 }
 
-Pts RegularPolygon(int n, double cx, double cy, double r, double phase = 0.0) {
-    Pts p;
-    for (int i = 0; i < n; ++i) {
-        const double t = phase + 2.0 * kPi * i / n;
-        p.emplace_back(cx + r * std::cos(t), cy + r * std::sin(t));
-    }
-    return p;
-}
-
 TEST(NclipReference, TableOfTouchingSharedAndNestedCases) {
     const Pts cell = Square(0, 0, 1);
     const Pts triangle = {{0.5, 0}, {0.2, 0.5}, {0.8, 0.5}};

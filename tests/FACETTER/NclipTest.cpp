@@ -61,15 +61,6 @@ Pts Reversed(Pts p) {
     return Pts(p.rbegin(), p.rend());
 }
 
-Pts RegularPolygon(int n, double cx, double cy, double r, double phase) {
-    Pts p;
-    for (int i = 0; i < n; ++i) {
-        const double t = phase + 2.0 * kPi * i / n;
-        p.emplace_back(cx + r * std::cos(t), cy + r * std::sin(t));
-    }
-    return p;
-}
-
 TEST(Nclip, BooleanCasesMatchAreasAndMembership) {
     struct Case {
         const char* name;
