@@ -292,12 +292,8 @@ void ExportDxf(const char* path, const CObList& entities) {
     DxfWriteGroup(0, "SECTION");
     DxfWriteGroup(2, "ENTITIES");
     for (POSITION pos = entities.GetHeadPosition(); pos;)
-        if (CEntity* e = ExportedEntity(entities.GetNext(pos))) {
-            if (!ExportedValuesAreWritable(e))
-                ReportUnwritableEntity(e);
-            else
-                DxfWriteEntity(e);
-        }
+        if (CEntity* e = ExportedEntity(entities.GetNext(pos)); e && WritableOrReported(e))
+            DxfWriteEntity(e);
     DxfWriteGroup(0, "ENDSEC");
     DxfWriteGroup(0, "EOF");
     g_dxf = nullptr;

@@ -315,3 +315,10 @@ bool ExportedValuesAreWritable(CEntity* e) {
 void ReportUnwritableEntity(CEntity* e) {
     AfxMessageBox((CString(kExportUnwritable) + e->GetName()).c_str(), MB_OK);
 }
+
+bool WritableOrReported(CEntity* e) {
+    if (ExportedValuesAreWritable(e))
+        return true;
+    ReportUnwritableEntity(e);
+    return false;
+}

@@ -89,3 +89,5 @@ constexpr double kExportRotationTolerance = 1e-6;
 bool ExportedValuesAreWritable(CEntity* e);
 constexpr const char* kExportUnwritable = "Not exported, its coordinates are not numbers in range: ";
 void ReportUnwritableEntity(CEntity* e);
+// ExportedValuesAreWritable(e), reporting the entity with ReportUnwritableEntity when it is not.
+bool WritableOrReported(CEntity* e);

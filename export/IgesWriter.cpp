@@ -414,12 +414,8 @@ void ExportIges(const char* path, const CObList& entities, int unitIndex, const 
     IgesWriteStartLine(startLine2 ? startLine2 : "", state.S);
     const long G = IgesWriteGlobal(productName, ExportFileName(path), author, organisation, unitIndex);
     for (POSITION pos = entities.GetHeadPosition(); pos;)
-        if (CEntity* e = ExportedEntity(entities.GetNext(pos))) {
-            if (!ExportedValuesAreWritable(e))
-                ReportUnwritableEntity(e);
-            else
-                IgesWriteEntity(e);
-        }
+        if (CEntity* e = ExportedEntity(entities.GetNext(pos)); e && WritableOrReported(e))
+            IgesWriteEntity(e);
     file.Write(params);
     IgesWriteTerminate(state.S, G, state.D, state.P);
     g_iges = nullptr;

@@ -381,12 +381,8 @@ void ExportStep(const char* path, const CObList& entities, int metric, const cha
     std::vector<long> members;
     for (POSITION pos = entities.GetHeadPosition(); pos;) {
         CEntity* e = ExportedEntity(entities.GetNext(pos));
-        if (!e)
+        if (!e || !WritableOrReported(e))
             continue;
-        if (!ExportedValuesAreWritable(e)) {
-            ReportUnwritableEntity(e);
-            continue;
-        }
         if (const auto* cloud = e->GetType() == ENT_PNTCLOUD ? ExportedAs<CPntCloud>(e) : nullptr)
             StepWritePointCloud(*cloud, &members);
         else if (StepWriteEntity(e))
