@@ -92,9 +92,10 @@ bool IsGridSizeSound(long long nu, long long nv) {
 }
 
 // The interval counts of a grid of nu x nv intervals cut down, in the same proportion, to at most
-// kMaxGridCells cells; a direction keeps at least one interval (or none when it had none).
+// kMaxGridCells cells; a direction keeps at least one interval (or none when it had none).  Both
+// counts are at least 0.
 std::pair<long long, long long> GridIntervalsWithinCap(long long nu, long long nv) {
-    if (nu * nv <= kMaxGridCells && (nu + 1) * (nv + 1) <= 4 * kMaxGridCells)
+    if (IsGridSizeSound(nu, nv))
         return {nu, nv};
     if (nu == 0 || nv == 0)
         return {std::min(nu, kMaxGridCells), std::min(nv, kMaxGridCells)};
