@@ -63,10 +63,7 @@ bool StrictlySameSide(const GmVec2& p, const GmVec2& d, const GmVec2& a, const G
 // The power of two by which the coordinates of both polygons are divided for the clip: 0 when
 // their largest magnitude lies within the ordinary band.
 int ScaleExponent(const CClipPolygon& a, const CClipPolygon& b) {
-    double largest = 0.0;
-    for (const CClipPolygon* p : {&a, &b})
-        for (const CClipVertex* v = p->First(); v; v = v->next)
-            largest = std::max({largest, std::fabs(v->x), std::fabs(v->y)});
+    const double largest = std::max(a.LargestMagnitude(), b.LargestMagnitude());
     if (largest == 0.0)
         return 0;
     int exponent = 0;

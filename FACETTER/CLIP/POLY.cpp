@@ -133,6 +133,13 @@ double CClipPolygon::FanSum(int exponent) const {
     return sum;
 }
 
+double CClipPolygon::LargestMagnitude() const {
+    double largest = 0.0;
+    for (const CClipVertex* v = m_pFirst; v; v = v->next)
+        largest = std::max({largest, std::fabs(v->x), std::fabs(v->y)});
+    return largest;
+}
+
 // Where the sum overflows (coordinates of 1e154 and more), it is taken again on the coordinates
 // brought below 1 by a power of two and scaled back: an infinite area of the right sign, not a
 // difference of infinities, so that the orientation of a huge trim loop is still known.
@@ -142,11 +149,8 @@ double CClipPolygon::SignedArea() const {
     const double sum = FanSum(0);
     if (std::isfinite(sum) || !IsFinite())
         return 0.5 * sum;
-    double largest = 0.0;
-    for (const CClipVertex* v = m_pFirst; v; v = v->next)
-        largest = std::max({largest, std::fabs(v->x), std::fabs(v->y)});
     int exponent = 0;
-    std::frexp(largest, &exponent);
+    std::frexp(LargestMagnitude(), &exponent);
     return std::ldexp(0.5 * FanSum(exponent), 2 * exponent);
 }
 

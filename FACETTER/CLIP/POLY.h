@@ -72,6 +72,8 @@ public:
     int VertexCount() const;
     // Whether every vertex has finite coordinates.
     bool IsFinite() const;
+    // The largest magnitude of any vertex coordinate; 0 for no vertices.
+    double LargestMagnitude() const;
 
     void LinkPrev();
     // The vertex after v, the first after the last; the vertex before v, the last before the first.
