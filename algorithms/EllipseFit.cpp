@@ -314,15 +314,20 @@ double compensated_point(const CompensatedPass& pass, double u, double v, long l
     return fmin;
 }
 
+// compensated_point for the fit's point i, taken into the ellipse's frame.
+double compensated_fit_point(const CompensatedPass& pass, int i, long long& evaluations) {
+    const double dx = g_fitState.x[i] - pass.cx, dy = g_fitState.y[i] - pass.cy;
+    const double u = dx * pass.cosTheta + dy * pass.sinTheta, v = dy * pass.cosTheta - dx * pass.sinTheta;
+    return compensated_point(pass, u, v, evaluations);
+}
+
 void compensated_chunk(void* context, int chunk) {
     const CompensatedPass& pass = *static_cast<const CompensatedPass*>(context);
     const int first = 1 + static_cast<int>(static_cast<long long>(pass.n) * chunk / pass.chunks);
     const int last = static_cast<int>(static_cast<long long>(pass.n) * (chunk + 1) / pass.chunks);
     long long evaluations = 0;
     for (int i = first; i <= last; ++i) {
-        const double dx = g_fitState.x[i] - pass.cx, dy = g_fitState.y[i] - pass.cy;
-        const double u = dx * pass.cosTheta + dy * pass.sinTheta, v = dy * pass.cosTheta - dx * pass.sinTheta;
-        g_distances.d2[i] = compensated_point(pass, u, v, evaluations);
+        g_distances.d2[i] = compensated_fit_point(pass, i, evaluations);
     }
     g_distances.evaluations[chunk] = evaluations;
 }
@@ -345,10 +350,7 @@ double compensated_rms(const RealVector& p) {
     if (g_distances.count != n) {
         long long evaluations = 0;
         for (int i = 1; i <= n; ++i) {
-            const double dx = g_fitState.x[i] - pass.cx, dy = g_fitState.y[i] - pass.cy;
-            const double u = dx * pass.cosTheta + dy * pass.sinTheta,
-                         v = dy * pass.cosTheta - dx * pass.sinTheta;
-            sum += compensated_point(pass, u, v, evaluations);
+            sum += compensated_fit_point(pass, i, evaluations);
         }
         g_fitState.evaluations += evaluations;
         return std::sqrt(sum / n);
