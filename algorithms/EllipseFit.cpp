@@ -245,6 +245,30 @@ bool quadrant_start(double u, double v, double& lo) {
     return true;
 }
 
+// The nearest point to (u, v), a point on an axis, of the ellipse of semi-axes a and b.
+void nearest_from_axis(double a, double b, double u, double v, double& t, double& pu, double& pv,
+                       double& d2) {
+    if (v == 0.0 && std::fabs(a * u) < a * a - b * b) {
+        // On the major axis inside the ellipse, closer to the centre than the centre of curvature of
+        // the vertex: the vertex is farthest, and the nearest points lie symmetric above and below.
+        t = std::acos(a * u / (a * a - b * b));
+        pu = a * std::cos(t);
+        pv = b * std::sin(t);
+        d2 = (u - pu) * (u - pu) + pv * pv;
+        return;
+    }
+    // Else the vertex itself.
+    if (u > 0.0) {
+        t = 0.0, pu = a, pv = 0.0, d2 = (u - a) * (u - a);
+    } else if (u < 0.0) {
+        t = kPi, pu = -a, pv = 0.0, d2 = (u + a) * (u + a);
+    } else if (v > 0.0) {
+        t = kHalfPi, pu = 0.0, pv = b, d2 = (v - b) * (v - b);
+    } else {
+        t = 3.0 * kHalfPi, pu = 0.0, pv = -b, d2 = (v + b) * (v + b);
+    }
+}
+
 // The squared distance of (u, v) from the ellipse offset by pass.offset, as nearest_on_axis_ellipse
 // finds it for a compensated fit, without shared state.  The offset curve's normals are the
 // ellipse's, so its nearest point lies where the ellipse's stationary condition g(t) = 0 holds: Newton
@@ -255,17 +279,10 @@ double compensated_point(const CompensatedPass& pass, double u, double v, long l
     const double a = pass.a, b = pass.b, offset = pass.offset;
     double lo = 0.0;
     if (!quadrant_start(u, v, lo)) {
-        // On an axis, as nearest_on_axis_ellipse: the vertex, or the two symmetric feet inside.
-        if (v == 0.0 && std::fabs(a * u) < a * a - b * b) {
-            const double t = std::acos(a * u / (a * a - b * b));
-            const double pu = a * std::cos(t), pv = b * std::sin(t);
-            return (u - pu) * (u - pu) + pv * pv;
-        }
-        if (u > 0.0)
-            return (u - a) * (u - a);
-        if (u < 0.0)
-            return (u + a) * (u + a);
-        return v > 0.0 ? (v - b) * (v - b) : (v + b) * (v + b);
+        // On an axis, as nearest_on_axis_ellipse.
+        double t = 0.0, pu = 0.0, pv = 0.0, d2 = 0.0;
+        nearest_from_axis(a, b, u, v, t, pu, pv, d2);
+        return d2;
     }
     const double k = a * a - b * b;
     // The Newton steps turn (cos t, sin t) itself, from the parametric angle of the point: a small
@@ -445,26 +462,7 @@ int nearest_on_axis_ellipse(double a, double b, double u, double v, double tol, 
     }
     double lo = 0.0;
     if (!quadrant_start(u, v, lo)) {
-        if (v == 0.0 && std::fabs(a * u) < a * a - b * b) {
-            // On the major axis inside the ellipse, closer to the centre than the centre of curvature
-            // of the vertex: the vertex is farthest, and the nearest points lie symmetric above and
-            // below.
-            t = std::acos(a * u / (a * a - b * b));
-            pu = a * std::cos(t);
-            pv = b * std::sin(t);
-            d2 = (u - pu) * (u - pu) + pv * pv;
-            return kFitDone;
-        }
-        // On an axis: the vertex itself.
-        if (u > 0.0) {
-            t = 0.0, pu = a, pv = 0.0, d2 = (u - a) * (u - a);
-        } else if (u < 0.0) {
-            t = kPi, pu = -a, pv = 0.0, d2 = (u + a) * (u + a);
-        } else if (v > 0.0) {
-            t = kHalfPi, pu = 0.0, pv = b, d2 = (v - b) * (v - b);
-        } else {
-            t = 3.0 * kHalfPi, pu = 0.0, pv = -b, d2 = (v + b) * (v + b);
-        }
+        nearest_from_axis(a, b, u, v, t, pu, pv, d2);
         return kFitDone;
     }
     g_fitState.semiA = a;
