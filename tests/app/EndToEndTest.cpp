@@ -131,15 +131,7 @@ protected:
     }
     // A user's menu command, as the menu sends it (its update rule checked first).
     void Menu(UINT nID) { frame->PostMessage(WM_COMMAND, nID); }
-    std::vector<CCurve*> Curves(int type) const {
-        std::vector<CCurve*> out;
-        for (POSITION p = doc->m_curves.GetHeadPosition(); p;) {
-            auto* c = static_cast<CCurve*>(doc->m_curves.GetNext(p));
-            if (c->GetType() == type)
-                out.push_back(c);
-        }
-        return out;
-    }
+    std::vector<CCurve*> Curves(int type) const { return CurvesOfType(doc, type); }
     bool Measuring(int kind) const { return CommandMode == MODE_MEASURE && doc->m_nMeasureKind == kind; }
 
     CTobrinDoc* doc = nullptr;
