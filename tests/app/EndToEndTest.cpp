@@ -99,15 +99,12 @@ QString Point(double x, double y, double z, double i, double j, double k) {
         .arg(k);
 }
 
-class EndToEndTest : public AppTest {
+class EndToEndTest : public BusAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        if (!PrivateBus::Instance().IsRunning())
-            GTEST_SKIP() << "no dbus-daemon";
-        ASSERT_TRUE(Start());
-        doc = GetActiveDoc();
-        ASSERT_NE(doc, nullptr);
+        BusAppTest::SetUp();
+        if (!Ready())
+            return;
         frame = GetMainFrame();
         controller = std::make_unique<ControllerProcess>();
         // The handshake a controller makes: both locks clear, scans available, a 1 mm tip.
@@ -120,7 +117,7 @@ protected:
     void TearDown() override {
         COleDispatchDriver::SetBusyPromptDelay(COleDispatchDriver::kDefaultBusyPromptDelayMs);
         controller.reset();
-        AppTest::TearDown();
+        BusAppTest::TearDown();
     }
     int RunWith(LoopScript& script) {
         script.Start();
@@ -134,7 +131,6 @@ protected:
     std::vector<CCurve*> Curves(int type) const { return CurvesOfType(doc, type); }
     bool Measuring(int kind) const { return CommandMode == MODE_MEASURE && doc->m_nMeasureKind == kind; }
 
-    CTobrinDoc* doc = nullptr;
     CMainFrame* frame = nullptr;
     std::unique_ptr<ControllerProcess> controller;
 };
