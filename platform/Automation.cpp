@@ -503,8 +503,6 @@ void CAutomationServer::HandleObject(const QDBusMessage& msg, int id) {
             m_bus.send(msg.createErrorReply(kErrTypeMismatch, QString("bad arguments for ") + m->name));
             return;
         }
-        if (!StringsWithinBounds(msg, *m, args) || !AdmitCaller(msg, *m))
-            return;
         Dispatch(msg, inst, *m, std::move(args));
         return;
     }
@@ -524,8 +522,6 @@ void CAutomationServer::HandleObject(const QDBusMessage& msg, int id) {
         m_bus.send(msg.createErrorReply(kErrTypeMismatch, QString("bad arguments for ") + m->name));
         return;
     }
-    if (!StringsWithinBounds(msg, *m, args) || !AdmitCaller(msg, *m))
-        return;
     Dispatch(msg, inst, *m, std::move(args));
 }
 
@@ -543,6 +539,8 @@ void CAutomationServer::Reply(const QDBusMessage& msg, const CDispatchMethod& m,
 
 void CAutomationServer::Dispatch(const QDBusMessage& msg, Instance& inst, const CDispatchMethod& m,
                                  std::vector<QVariant> args) {
+    if (!StringsWithinBounds(msg, m, args) || !AdmitCaller(msg, m))
+        return;
     const quint64 arrival = ++g_arrivals;
     if (AfxBusyDepth() > 0 || !m_queue.empty()) {
         // Busy, or earlier calls still wait their turn: answer now, run later in order.
