@@ -42,8 +42,12 @@ class ControllerProcess {
 public:
     ControllerProcess() {
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
-            while (m_process.canReadLine())
+            while (m_process.canReadLine()) {
                 m_lines.push_back(QString::fromUtf8(m_process.readLine()).trimmed());
+                const bool error = m_lines.back().startsWith("error ");
+                m_reports += error || m_lines.back().startsWith("ok ");
+                m_errors += error;
+            }
         });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(VARLIX_CONTROLLER_EXE, {});
@@ -60,18 +64,9 @@ public:
     }
     // Every command sent so far has its report (ok or error).
     bool Settled() const { return Reports() == m_sent + 1; } // + the start report
-    int Reports() const {
-        int n = 0;
-        for (const QString& l : m_lines)
-            n += l.startsWith("ok ") || l.startsWith("error ");
-        return n;
-    }
-    int Errors() const {
-        int n = 0;
-        for (const QString& l : m_lines)
-            n += l.startsWith("error ");
-        return n;
-    }
+    // The reports (ok or error) and the errors among them, counted as the lines come in.
+    int Reports() const { return m_reports; }
+    int Errors() const { return m_errors; }
     int CountOf(int dispid) const {
         return static_cast<int>(m_lines.count(QString("called %1").arg(dispid)));
     }
@@ -83,6 +78,8 @@ private:
     QProcess m_process;
     QStringList m_lines;
     int m_sent = 0;
+    int m_reports = 0;
+    int m_errors = 0;
 };
 
 QString Hex(int dispid) {
