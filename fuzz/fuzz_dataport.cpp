@@ -175,6 +175,22 @@ QVariant Argument(CBytes& in, DispArg kind, bool inInvoke) {
     return {};
 }
 
+// The arguments of a call: mostly those the method takes, of its kinds; otherwise (or for a method
+// the object does not have) up to kMaxItems values of any kind.
+QVariantList Arguments(CBytes& in, const CDispatchMethod* m, bool inInvoke) {
+    QVariantList args;
+    const uint8_t shape = in.Byte();
+    if (m && shape < 0xD0) {
+        for (DispArg a : m->args)
+            args.push_back(Argument(in, a, inInvoke));
+    } else {
+        const int n = shape % (kMaxItems + 1);
+        for (int i = 0; i < n; ++i)
+            args.push_back(Value(in));
+    }
+    return args;
+}
+
 // The controller's end: its dispatch interface answers the program's calls from the input.
 class CFuzzController : public QDBusVirtualObject {
 public:
@@ -404,19 +420,10 @@ QDBusMessage NextCall(CProgram& p, CBytes& in, const QString& port, std::vector<
     if (pick % 3 == 2) {
         // Invoke by dispatch id, mostly one that exists, with arguments mostly of its kinds.
         const int dispid = in.Byte() < 0xF0 ? pick / 3 % 18 : in.Raw<int>();
-        QVariantList args;
         const CDispatchMethod* m = nullptr;
         for (const CDispatchMethod& candidate : p.methods)
             m = candidate.dispid == dispid ? &candidate : m;
-        const uint8_t shape = in.Byte();
-        if (m && shape < 0xD0) {
-            for (DispArg a : m->args)
-                args.push_back(Argument(in, a, true));
-        } else {
-            const int n = shape % (kMaxItems + 1);
-            for (int i = 0; i < n; ++i)
-                args.push_back(Value(in));
-        }
+        const QVariantList args = Arguments(in, m, true);
         QDBusMessage msg = QDBusMessage::createMethodCall(CTobrinApp::kBusName, path, iface, "Invoke");
         if (in.Byte() < 0xF0)
             msg.setArguments({QVariant(dispid), QVariant(args)});
@@ -430,16 +437,7 @@ QDBusMessage NextCall(CProgram& p, CBytes& in, const QString& port, std::vector<
     const QString member = m                                             ? QString::fromLatin1(m->name)
                            : which == static_cast<int>(p.methods.size()) ? QStringLiteral("Release")
                                                                          : QStringLiteral("Bogus");
-    QVariantList args;
-    const uint8_t shape = in.Byte();
-    if (m && shape < 0xD0) {
-        for (DispArg a : m->args)
-            args.push_back(Argument(in, a, false));
-    } else {
-        const int n = shape % (kMaxItems + 1);
-        for (int i = 0; i < n; ++i)
-            args.push_back(Value(in));
-    }
+    const QVariantList args = Arguments(in, m, false);
     QDBusMessage msg = QDBusMessage::createMethodCall(CTobrinApp::kBusName, path, iface, member);
     msg.setArguments(args);
     return msg;

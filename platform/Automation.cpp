@@ -503,9 +503,7 @@ void CAutomationServer::HandleObject(const QDBusMessage& msg, int id) {
             m_bus.send(msg.createErrorReply(kErrTypeMismatch, QString("bad arguments for ") + m->name));
             return;
         }
-        if (!StringsWithinBounds(msg, *m, args) || !AdmitCaller(msg, *m))
-            return;
-        Dispatch(msg, inst, *m, std::move(args));
+        Dispatch(msg, id, inst, *m, std::move(args));
         return;
     }
     const CDispatchMethod* m = FindByName(member);
@@ -524,9 +522,7 @@ void CAutomationServer::HandleObject(const QDBusMessage& msg, int id) {
         m_bus.send(msg.createErrorReply(kErrTypeMismatch, QString("bad arguments for ") + m->name));
         return;
     }
-    if (!StringsWithinBounds(msg, *m, args) || !AdmitCaller(msg, *m))
-        return;
-    Dispatch(msg, inst, *m, std::move(args));
+    Dispatch(msg, id, inst, *m, std::move(args));
 }
 
 void CAutomationServer::Reply(const QDBusMessage& msg, const CDispatchMethod& m, const QVariant& result) {
@@ -541,13 +537,14 @@ void CAutomationServer::Reply(const QDBusMessage& msg, const CDispatchMethod& m,
     }
 }
 
-void CAutomationServer::Dispatch(const QDBusMessage& msg, Instance& inst, const CDispatchMethod& m,
+void CAutomationServer::Dispatch(const QDBusMessage& msg, int id, Instance& inst, const CDispatchMethod& m,
                                  std::vector<QVariant> args) {
+    if (!StringsWithinBounds(msg, m, args) || !AdmitCaller(msg, m))
+        return;
     const quint64 arrival = ++g_arrivals;
     if (AfxBusyDepth() > 0 || !m_queue.empty()) {
         // Busy, or earlier calls still wait their turn: answer now, run later in order.
         Reply(msg, m, QVariant(true));
-        const int id = msg.path().mid(m_factoryPath.size() + 1).toInt();
         m_queue.push_back(QueuedCall{id, inst.owner, &m, std::move(args), arrival});
         PostRunQueue();
         return;

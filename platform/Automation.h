@@ -123,7 +123,9 @@ private:
     bool HandleMessage(const QDBusMessage& msg);
     void HandleFactory(const QDBusMessage& msg);
     void HandleObject(const QDBusMessage& msg, int id);
-    void Dispatch(const QDBusMessage& msg, Instance& inst, const CDispatchMethod& m,
+    // Runs (or queues) a call whose arguments have been converted, after the checks every call passes:
+    // its strings within kMaxStringBytes and its caller admitted to the method.  id is the object's.
+    void Dispatch(const QDBusMessage& msg, int id, Instance& inst, const CDispatchMethod& m,
                   std::vector<QVariant> args);
     void Reply(const QDBusMessage& msg, const CDispatchMethod& m, const QVariant& result);
     // Runs the queued calls in order while the program is not busy.

@@ -133,8 +133,9 @@ DBusHandlerResult GuardFilter(DBusConnection* connection, DBusMessage* msg, void
     if (dbus_message_get_type(msg) != DBUS_MESSAGE_TYPE_METHOD_CALL)
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     const char* path = dbus_message_get_path(msg);
-    CCallLimits limits;
+    std::string why;
     {
+        // The check reads the limits in place, under the lock, rather than copying them for each call.
         std::lock_guard<std::mutex> lock(RegistryMutex());
         const Guarded* found = nullptr;
         for (const Guarded& g : Registry())
@@ -142,9 +143,8 @@ DBusHandlerResult GuardFilter(DBusConnection* connection, DBusMessage* msg, void
                 found = &g;
         if (!found)
             return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
-        limits = found->limits;
+        why = CheckCall(msg, found->limits);
     }
-    const std::string why = CheckCall(msg, limits);
     if (why.empty())
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     if (!dbus_message_get_no_reply(msg)) {

@@ -36,6 +36,16 @@ CPlane* NewPlane() {
     return new CPlane(CPosition(0, 0, 0), CUnitVector(0, 0, 1), 1.0, 1.0);
 }
 
+std::vector<CCurve*> CurvesOfType(const CTobrinDoc* doc, int type) {
+    std::vector<CCurve*> out;
+    for (POSITION p = doc->m_curves.GetHeadPosition(); p;) {
+        auto* c = static_cast<CCurve*>(doc->m_curves.GetNext(p));
+        if (c->GetType() == type)
+            out.push_back(c);
+    }
+    return out;
+}
+
 CCurve* AddTrimCurve(CSurface* pSurface, double u0, double v0, double u1, double v1) {
     auto* line = new CLine(CPosition(u0, v0, 0), CPosition(u1, v1, 0));
     line->SetSurfaceFlags(CCurve::ON_SURFACE | CCurve::SURFACE_PARAMS);

@@ -44,6 +44,8 @@ CGeoEntity* NewTypedEntity(int type);
 CPlane* NewPlane();
 // A line from (u0, v0) to (u1, v1) lying on the surface, used by it once as a trim curve.
 CCurve* AddTrimCurve(CSurface* pSurface, double u0, double v0, double u1, double v1);
+// The curves of the document of one type code, in the document's order.
+std::vector<CCurve*> CurvesOfType(const CTobrinDoc* doc, int type);
 
 class AppTest : public ::testing::Test {
 protected:

@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 
-class ControllerTest : public AppTest {
+// A started application with its first document active, skipped without the private bus.  A
+// derived SetUp goes on only when this one neither skipped nor failed.
+class BusAppTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
@@ -20,6 +22,18 @@ protected:
         ASSERT_TRUE(Start());
         doc = GetActiveDoc();
         ASSERT_NE(doc, nullptr);
+    }
+    bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
+
+    CTobrinDoc* doc = nullptr;
+};
+
+class ControllerTest : public BusAppTest {
+protected:
+    void SetUp() override {
+        BusAppTest::SetUp();
+        if (!Ready())
+            return;
         controller = std::make_unique<SubstituteController>("controller");
         ASSERT_TRUE(controller->Connect());
     }
@@ -36,6 +50,5 @@ protected:
         return done();
     }
 
-    CTobrinDoc* doc = nullptr;
     std::unique_ptr<SubstituteController> controller;
 };

@@ -27,6 +27,14 @@ constexpr int kHelpDirectory = 0x60030031;
 
 using DataPortTest = ControllerTest;
 
+// After Terminate: the quit ended the loops of this test program; one pass of the application's own
+// loop lets the following tests run loops again.
+void ServeTheQuit() {
+    QCoreApplication::removePostedEvents(AfxGetThreadMessageTarget());
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 TEST_F(DataPortTest, InitializeTipDatumAndSettings) {
     EXPECT_TRUE(theController.IsAttached());
     controller->SendTip("Tip7", 2.5);
@@ -146,11 +154,7 @@ TEST_F(DataPortTest, TerminateReleasesAndQuits) {
     ASSERT_EQ(controller->Port("Terminate").type(), QDBusMessage::ReplyMessage);
     EXPECT_FALSE(theController.IsAttached());
     EXPECT_FALSE(posted.Posted(WM_QUIT).empty());
-    // The quit ended the loops of this test program: one pass of the application's own loop lets the
-    // following tests run loops again.
-    QCoreApplication::removePostedEvents(AfxGetThreadMessageTarget());
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    ServeTheQuit();
 }
 
 TEST_F(DataPortTest, TheAttachedControllerKeepsInitializeSendCMMReadyAndTerminate) {
@@ -201,9 +205,7 @@ TEST_F(DataPortTest, TheAttachedControllerKeepsInitializeSendCMMReadyAndTerminat
     ASSERT_EQ(second.Port("Terminate").type(), QDBusMessage::ReplyMessage);
     EXPECT_FALSE(theController.IsAttached());
     EXPECT_FALSE(posted.Posted(WM_QUIT).empty());
-    QCoreApplication::removePostedEvents(AfxGetThreadMessageTarget());
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    ServeTheQuit();
 }
 
 TEST_F(DataPortTest, OversizedNamesAndAnswersAreRefused) {

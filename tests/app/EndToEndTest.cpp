@@ -42,8 +42,12 @@ class ControllerProcess {
 public:
     ControllerProcess() {
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
-            while (m_process.canReadLine())
+            while (m_process.canReadLine()) {
                 m_lines.push_back(QString::fromUtf8(m_process.readLine()).trimmed());
+                const bool error = m_lines.back().startsWith("error ");
+                m_reports += error || m_lines.back().startsWith("ok ");
+                m_errors += error;
+            }
         });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(VARLIX_CONTROLLER_EXE, {});
@@ -60,18 +64,9 @@ public:
     }
     // Every command sent so far has its report (ok or error).
     bool Settled() const { return Reports() == m_sent + 1; } // + the start report
-    int Reports() const {
-        int n = 0;
-        for (const QString& l : m_lines)
-            n += l.startsWith("ok ") || l.startsWith("error ");
-        return n;
-    }
-    int Errors() const {
-        int n = 0;
-        for (const QString& l : m_lines)
-            n += l.startsWith("error ");
-        return n;
-    }
+    // The reports (ok or error) and the errors among them, counted as the lines come in.
+    int Reports() const { return m_reports; }
+    int Errors() const { return m_errors; }
     int CountOf(int dispid) const {
         return static_cast<int>(m_lines.count(QString("called %1").arg(dispid)));
     }
@@ -83,6 +78,8 @@ private:
     QProcess m_process;
     QStringList m_lines;
     int m_sent = 0;
+    int m_reports = 0;
+    int m_errors = 0;
 };
 
 QString Hex(int dispid) {
@@ -99,15 +96,12 @@ QString Point(double x, double y, double z, double i, double j, double k) {
         .arg(k);
 }
 
-class EndToEndTest : public AppTest {
+class EndToEndTest : public BusAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        if (!PrivateBus::Instance().IsRunning())
-            GTEST_SKIP() << "no dbus-daemon";
-        ASSERT_TRUE(Start());
-        doc = GetActiveDoc();
-        ASSERT_NE(doc, nullptr);
+        BusAppTest::SetUp();
+        if (!Ready())
+            return;
         frame = GetMainFrame();
         controller = std::make_unique<ControllerProcess>();
         // The handshake a controller makes: both locks clear, scans available, a 1 mm tip.
@@ -120,7 +114,7 @@ protected:
     void TearDown() override {
         COleDispatchDriver::SetBusyPromptDelay(COleDispatchDriver::kDefaultBusyPromptDelayMs);
         controller.reset();
-        AppTest::TearDown();
+        BusAppTest::TearDown();
     }
     int RunWith(LoopScript& script) {
         script.Start();
@@ -131,18 +125,9 @@ protected:
     }
     // A user's menu command, as the menu sends it (its update rule checked first).
     void Menu(UINT nID) { frame->PostMessage(WM_COMMAND, nID); }
-    std::vector<CCurve*> Curves(int type) const {
-        std::vector<CCurve*> out;
-        for (POSITION p = doc->m_curves.GetHeadPosition(); p;) {
-            auto* c = static_cast<CCurve*>(doc->m_curves.GetNext(p));
-            if (c->GetType() == type)
-                out.push_back(c);
-        }
-        return out;
-    }
+    std::vector<CCurve*> Curves(int type) const { return CurvesOfType(doc, type); }
     bool Measuring(int kind) const { return CommandMode == MODE_MEASURE && doc->m_nMeasureKind == kind; }
 
-    CTobrinDoc* doc = nullptr;
     CMainFrame* frame = nullptr;
     std::unique_ptr<ControllerProcess> controller;
 };

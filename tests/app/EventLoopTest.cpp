@@ -30,7 +30,7 @@ class EventLoopTest : public ControllerTest {
 protected:
     void SetUp() override {
         ControllerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (!Ready())
             return;
         controller->Answer(kMeasureLocked, false);
         controller->Answer(kSaveLocked, false);

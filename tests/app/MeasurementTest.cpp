@@ -28,15 +28,7 @@ protected:
             controller->WorkingPlane(0);
     }
     // The curves of the document of one type code.
-    std::vector<CCurve*> Curves(int type) {
-        std::vector<CCurve*> out;
-        for (POSITION p = doc->m_curves.GetHeadPosition(); p;) {
-            auto* c = static_cast<CCurve*>(doc->m_curves.GetNext(p));
-            if (c->GetType() == type)
-                out.push_back(c);
-        }
-        return out;
-    }
+    std::vector<CCurve*> Curves(int type) const { return CurvesOfType(doc, type); }
     // Sends n points of the circle about (cx, cy) with the given radius; every approach vector
     // is (ax, ay, 0).
     void SendCircle(double cx, double cy, double r, int n, double ax, double ay) {

@@ -27,7 +27,7 @@ class ModalCallsTest : public ControllerTest {
 protected:
     void SetUp() override {
         ControllerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (!Ready())
             return;
         // The view as the click tests have it: world (x, y, 0) at pixel (400 + x, 300 - y).
         view = GetActiveGraphicsView();

@@ -77,16 +77,11 @@ public:
     }
     // Calls a data-port method by name.
     QDBusMessage Port(const char* method, const QVariantList& args = {}) {
-        QDBusMessage m = QDBusMessage::createMethodCall("Tobrin.OleDataPort", m_port, "Tobrin.OleDataPort", method);
-        m.setArguments(args);
-        return CallAndWait(m);
+        return CallAndWait(PortMessage(method, args));
     }
     // Calls a data-port method by name without waiting for the answer.
     QDBusPendingCall PortAsync(const char* method, const QVariantList& args = {}) {
-        QDBusMessage m =
-            QDBusMessage::createMethodCall("Tobrin.OleDataPort", m_port, "Tobrin.OleDataPort", method);
-        m.setArguments(args);
-        return m_bus.asyncCall(m, 10000);
+        return m_bus.asyncCall(PortMessage(method, args), 10000);
     }
     QDBusPendingCall SendPointAsync(double x, double y, double z, double i = 0, double j = 0, double k = -1) {
         return PortAsync("SendMeasurementResult", {x, y, z, i, j, k, false});
@@ -149,6 +144,12 @@ public:
     }
 
 private:
+    // A call of a data-port method of this client's port.
+    QDBusMessage PortMessage(const char* method, const QVariantList& args) const {
+        QDBusMessage m = QDBusMessage::createMethodCall("Tobrin.OleDataPort", m_port, "Tobrin.OleDataPort", method);
+        m.setArguments(args);
+        return m;
+    }
     QString m_name;
     QDBusConnection m_bus{QString()};
     QString m_port;
