@@ -82,7 +82,12 @@ BENCHMARK(BM_Store<FillCloud>)
     ->Arg(10000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load<FillCloud>)->Name("BM_LoadCloud")->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load<FillCloud>)
+    ->Name("BM_LoadCloud")
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Store<FillLines>)->Name("BM_StoreLines")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load<FillLines>)->Name("BM_LoadLines")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -114,7 +119,13 @@ void BM_OpenDocument(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
-BENCHMARK(BM_OpenDocument)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Real time: large files are read and loaded on several threads.
+BENCHMARK(BM_OpenDocument)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // What cat does with the same file: read(2) in 128 KiB pieces into one buffer.
 void BM_CatFile(benchmark::State& state) {
@@ -132,7 +143,7 @@ void BM_CatFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
-BENCHMARK(BM_CatFile)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatFile)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::string PointFileOf(int n) {
     std::string path = g_files->filePath(QString("points%1.dat").arg(n)).toStdString();

@@ -9,6 +9,7 @@
 #include "foundation/Box.h"
 #include "foundation/EntityTypes.h"
 #include "foundation/GraphicsDevice.h"
+#include "platform/ParallelRanges.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,9 +27,11 @@ constexpr double kPickRadius = 5.0;
 constexpr int kLabelDrop = 10;
 // Bytes of one stored point: three doubles, the flag and the tag.
 constexpr size_t kStoredPointBytes = 3 * 8 + 4 + 4;
+// Loading: fewer points than this (512 KiB of records) are not worth a thread.
+constexpr size_t kPointsPerRange = size_t{1} << 14;
 
-template <class T> void Release(std::vector<T>& v) {
-    std::vector<T>().swap(v);
+template <class V> void Release(V& v) {
+    V().swap(v);
 }
 } // namespace
 
@@ -463,30 +466,31 @@ void CPntCloud::Serialize(CArchive& ar) {
     if (capacity < 0 || count < 0)
         CArchive::Fail(CArchiveException::generic, "negative point count or capacity");
     ar.CheckCount(static_cast<uint64_t>(count), kStoredPointBytes, "cloud points");
-    // The points are fixed-size little-endian records: x, y, z, flag, tag.  The arrays are filled in
-    // order, without being cleared first.
-    const uint8_t* record = ar.ReadInPlace(static_cast<size_t>(count) * kStoredPointBytes);
-    std::vector<double> x, y, z;
-    std::vector<int> flag;
-    std::vector<uint32_t> tag;
-    x.reserve(static_cast<size_t>(count));
-    y.reserve(static_cast<size_t>(count));
-    z.reserve(static_cast<size_t>(count));
-    flag.reserve(static_cast<size_t>(count));
-    tag.reserve(static_cast<size_t>(count));
-    for (LONG i = 0; i < count; ++i, record += kStoredPointBytes) {
-        double v[3];
-        LONG f;
-        DWORD t;
-        std::memcpy(v, record, sizeof v);
-        std::memcpy(&f, record + 24, 4);
-        std::memcpy(&t, record + 28, 4);
-        x.push_back(v[0]);
-        y.push_back(v[1]);
-        z.push_back(v[2]);
-        flag.push_back(f);
-        tag.push_back(t);
-    }
+    // The points are fixed-size little-endian records: x, y, z, flag, tag.  The arrays are sized
+    // without being cleared and each point is written once, large clouds on several threads.
+    const uint8_t* records = ar.ReadInPlace(static_cast<size_t>(count) * kStoredPointBytes);
+    BulkVector<double> x, y, z;
+    BulkVector<int> flag;
+    BulkVector<uint32_t> tag;
+    const size_t points = static_cast<size_t>(count);
+    x.resize(points);
+    y.resize(points);
+    z.resize(points);
+    flag.resize(points);
+    tag.resize(points);
+    double *px = x.data(), *py = y.data(), *pz = z.data();
+    int* pflag = flag.data();
+    uint32_t* ptag = tag.data();
+    RunInRanges(points, kPointsPerRange, [=](size_t begin, size_t end) {
+        const uint8_t* record = records + begin * kStoredPointBytes;
+        for (size_t i = begin; i < end; ++i, record += kStoredPointBytes) {
+            std::memcpy(px + i, record, 8);
+            std::memcpy(py + i, record + 8, 8);
+            std::memcpy(pz + i, record + 16, 8);
+            std::memcpy(pflag + i, record + 24, 4);
+            std::memcpy(ptag + i, record + 28, 4);
+        }
+    });
     BYTE structure;
     LONG rows, cols;
     ar >> structure >> rows >> cols;

@@ -11,6 +11,7 @@
 
 #include "foundation/GeoEntity.h"
 #include "foundation/Position.h"
+#include "platform/BulkVector.h"
 
 #include <cstdint>
 #include <vector>
@@ -96,10 +97,10 @@ private:
     void DrawPolyline(CGraphicsDevice* pDevice);
 
     int m_nCapacity = 0;
-    // Parallel per-point arrays, all count long.
-    std::vector<double> m_x, m_y, m_z;
-    std::vector<int> m_flag;        // non-zero: active (drawn, boxed on screen, picked, counted)
-    std::vector<uint32_t> m_tag;    // supplied by whoever adds the point; never interpreted
+    // Parallel per-point arrays, all count long (sized before loading writes them).
+    BulkVector<double> m_x, m_y, m_z;
+    BulkVector<int> m_flag;     // non-zero: active (drawn, boxed on screen, picked, counted)
+    BulkVector<uint32_t> m_tag; // supplied by whoever adds the point; never interpreted
     int m_nStructure = 0;
     int m_nRows = 0;
     int m_nCols = 0;

@@ -6,6 +6,7 @@
 #include "platform/FrameWnd.h"
 #include "platform/FrameworkIds.h"
 #include "platform/MessageBox.h"
+#include "platform/ParallelRanges.h"
 #include "platform/StringTable.h"
 #include "platform/View.h"
 #include "platform/WaitCursor.h"
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -40,6 +42,23 @@ QString Utf8(const char* s) {
 }
 CString FromQt(const QString& s) {
     return CString(s.toUtf8().toStdString());
+}
+
+// Large files are read in ranges of at least this size on several threads: the copy out of the
+// page cache is bound by memory, which one core does not saturate.
+constexpr size_t kReadRangeBytes = size_t{1} << 20;
+
+// Reads bytes [begin, end) of the file at their offsets; false on an error or an early end.
+bool ReadRange(int fd, uint8_t* bytes, size_t begin, size_t end) {
+    while (begin < end) {
+        const ssize_t n = ::pread(fd, bytes + begin, end - begin, static_cast<off_t>(begin));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        begin += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 // Reads a whole document file; false (with the cause) when it is no regular file, too large, or
@@ -66,19 +85,17 @@ bool ReadDocumentFile(const char* lpszPathName, std::unique_ptr<uint8_t[]>& byte
         bytes.reset(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
         ok = bytes != nullptr;
     }
-    size_t got = 0;
-    while (ok && got < size) {
-        const ssize_t n = ::read(fd, bytes.get() + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            got += static_cast<size_t>(n);
+    if (ok) {
+        std::atomic<bool> failed{false};
+        RunInRanges(size, kReadRangeBytes, [&](size_t begin, size_t end) {
+            if (!ReadRange(fd, bytes.get(), begin, end))
+                failed = true;
+        });
+        ok = !failed;
     }
     // A file that grows while it is read is not taken in part.
     uint8_t more = 0;
-    ok = ok && ::read(fd, &more, 1) == 0;
+    ok = ok && ::pread(fd, &more, 1, static_cast<off_t>(size)) == 0;
     ::close(fd);
     if (!ok) {
         bytes.reset();

@@ -15,8 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -501,6 +502,48 @@ TEST(PntCloudArchive, RoundTrips) {
     EXPECT_EQ(copy.GetName(), "PC");
     EXPECT_EQ(copy.GetRowStarts()[1], 2);
     EXPECT_EQ(Hex(StoreBytes(copy), 4), Hex(s.Bytes(), 4));
+}
+
+TEST(PntCloudArchive, ALargeCloudLoadsEveryPointBitForBit) {
+    // Enough points to be loaded in several ranges, a count no range size divides, and values whose
+    // bits a conversion would change: -0, subnormals, the extremes, NaN payloads, every flag and tag.
+    const double specials[] = {-0.0,
+                               4.9e-324,
+                               -2.2250738585072009e-308,
+                               1.7976931348623157e308,
+                               std::nan("0x5a5a"),
+                               -std::numeric_limits<double>::infinity(),
+                               0.1,
+                               -1e-300};
+    CPntCloud cloud;
+    std::mt19937_64 random(7);
+    const int n = 5 * 16384 + 3;
+    for (int i = 0; i < n; ++i) {
+        double v[3];
+        for (double& value : v) {
+            const uint64_t bits = random();
+            std::memcpy(&value, &bits, sizeof value);
+        }
+        if (i % 97 == 0)
+            v[i % 3] = specials[i / 97 % 8];
+        cloud.AddPoint(v[0], v[1], v[2], static_cast<int>(random()), static_cast<uint32_t>(random()));
+    }
+    const std::vector<uint8_t> stored = StoreBytes(cloud);
+    CPntCloud back;
+    LoadBytes(back, stored);
+    ASSERT_EQ(back.GetCount(), n);
+    EXPECT_EQ(StoreBytes(back), stored);
+    for (int i : {0, 1, 16383, 16384, n / 2, n - 1}) {
+        double x, y, z;
+        int flag;
+        ASSERT_TRUE(cloud.GetPoint(i, x, y, z, flag));
+        const CPosition p = back.GetPosition(i);
+        const double bx = p.X(), bz = p.Z();
+        EXPECT_EQ(std::memcmp(&x, &bx, 8), 0) << i;
+        EXPECT_EQ(std::memcmp(&z, &bz, 8), 0) << i;
+        EXPECT_EQ(back.GetFlag(i), flag) << i;
+        EXPECT_EQ(back.GetTag(i), cloud.GetTag(i)) << i;
+    }
 }
 
 TEST(PntCloudArchive, StoredCapacitiesAreKept) {
