@@ -21,7 +21,10 @@ void* RunRange(void* range) {
 
 int CountRanges(size_t count, size_t grain) {
     const size_t byGrain = grain > 0 ? count / grain : count;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    if (byGrain < 2)
+        return 1;
+    // Asked once: the count may come from reading the system's files, and small loads run often.
+    static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return static_cast<int>(std::clamp<size_t>(std::min(byGrain, cores), 1, kMaxRanges));
 }
 
