@@ -153,7 +153,6 @@ bool IsSimpleGridPolygon(const Points& p) {
                 if (Cross(shared, e1, e2) == 0 &&
                     (e1.x - shared.x) * (e2.x - shared.x) + (e1.y - shared.y) * (e2.y - shared.y) >= 0)
                     return false;
-                (void)c;
                 continue;
             }
             if (SegmentsMeet(p[i], p[(i + 1) % n], p[j], p[(j + 1) % n]))

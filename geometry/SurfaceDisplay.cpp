@@ -112,19 +112,14 @@ std::pair<long long, long long> GridIntervalsWithinCap(long long nu, long long n
     return {tu, tv};
 }
 
-// n + 1 of the values, n no more than their intervals, spread evenly by index: the first and the
-// last are always kept.
-std::vector<double> ThinnedParams(const std::vector<double>& values, long long n) {
-    const long long m = static_cast<long long>(values.size()) - 1;
+// The index among m + 1 values of the i-th of n + 1 of them (n no more than m) spread evenly by
+// index: the first and the last are always kept, and all of them when n is m.
+size_t ThinnedIndex(long long i, long long n, long long m) {
     if (n >= m)
-        return values;
+        return static_cast<size_t>(i);
     if (n <= 0)
-        return {values.front()};
-    std::vector<double> out;
-    out.reserve(static_cast<size_t>(n) + 1);
-    for (long long i = 0; i <= n; ++i)
-        out.push_back(values[static_cast<size_t>((i * m + n / 2) / n)]);
-    return out;
+        return 0;
+    return static_cast<size_t>((i * m + n / 2) / n);
 }
 
 // Widens a box by one that succeeded; the first is taken as it is, since a union with the empty
@@ -265,14 +260,15 @@ void CSurface::FillGrid(const std::vector<double>& us, const std::vector<double>
     const auto [tu, tv] = GridIntervalsWithinCap(nu, nv);
     if (!IsGridSizeSound(tu, tv))
         return;
-    const std::vector<double> u = ThinnedParams(us, tu), v = ThinnedParams(vs, tv);
     m_nU = static_cast<int>(tu);
     m_nV = static_cast<int>(tv);
     if (!AllocateGrid(m_nU, m_nV))
         return;
-    for (int i = 0; i <= m_nU; ++i)
+    for (int i = 0; i <= m_nU; ++i) {
+        const double u = us[ThinnedIndex(i, tu, nu)];
         for (int j = 0; j <= m_nV; ++j)
-            PointAtXYZ(u[i], v[j], &m_gridX[i][j], &m_gridY[i][j], &m_gridZ[i][j]);
+            PointAtXYZ(u, vs[ThinnedIndex(j, tv, nv)], &m_gridX[i][j], &m_gridY[i][j], &m_gridZ[i][j]);
+    }
 }
 
 // The boundary line of each direction with more samples gives the parameters; on a tie the one at

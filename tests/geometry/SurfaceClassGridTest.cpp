@@ -84,15 +84,10 @@ const SurfaceCase kSurfaces[] = {
     {"NURBS", [](Curves&) { return std::make_unique<CNurbsSurface>(BumpRecord(), 0); }},
 };
 
-// Stores the surface as an object and reads it back; null when the load is refused.
+// The surface's round trip through the object archive; null when the load is refused.
 std::unique_ptr<CSurface> Reopen(CSurface& s) {
-    CArchive out(CArchive::store);
-    out.WriteObject(&s);
-    CArchive in(CArchive::load, out.Bytes());
     try {
-        std::unique_ptr<CObject> obj(in.ReadObject(RUNTIME_CLASS(CSurface)));
-        EXPECT_EQ(in.BytesLeft(), 0u);
-        return std::unique_ptr<CSurface>(static_cast<CSurface*>(obj.release()));
+        return RoundTrip(s);
     } catch (const CArchiveException& e) {
         ADD_FAILURE() << e.what();
         return nullptr;
