@@ -49,15 +49,25 @@ qsizetype Utf8Length(const QString& s, qsizetype bound) {
 quint64 g_arrivals = 0;
 quint64 g_currentArrival = 0;
 
-// Marks the call that runs, for AfxCurrentCallArrival.
+// Marks the call that runs, for AfxCurrentCallArrival; the program is busy while it runs.
 class CRunningCall {
 public:
     explicit CRunningCall(quint64 arrival) : m_previous(g_currentArrival) { g_currentArrival = arrival; }
     ~CRunningCall() { g_currentArrival = m_previous; }
 
 private:
+    CBusyScope m_busy;
     quint64 m_previous;
 };
+
+// Runs a call whose caller already has its answer: a failure can only be logged.
+void RunAnswered(const CDispatchMethod& m, const CDispatchCall& call, const char* what) {
+    try {
+        m.run(call);
+    } catch (const CException& e) {
+        qWarning("%s %s failed after its reply: %s", what, m.name, e.what());
+    }
+}
 
 // Holds back the user's input while an outgoing call waits, so that no command starts inside it,
 // and notes a click or key press.  Open while the busy box itself asks the user.
@@ -550,15 +560,10 @@ void CAutomationServer::Dispatch(const QDBusMessage& msg, int id, Instance& inst
         return;
     }
     CDispatchCall call{inst.object.get(), inst.owner, std::move(args), &m_bus, arrival};
-    CBusyScope busy;
     CRunningCall running(arrival);
     if (m.replyFirst) {
         Reply(msg, m, QVariant(false));
-        try {
-            m.run(call);
-        } catch (const CException& e) {
-            qWarning("automation method %s failed after its reply: %s", m.name, e.what());
-        }
+        RunAnswered(m, call, "automation method");
         return;
     }
     try {
@@ -596,13 +601,8 @@ void CAutomationServer::RunQueue() {
         auto it = m_objects.find(q.id);
         CObject* object = it != m_objects.end() ? it->second.object.get() : (stand_in = m_create()).get();
         CDispatchCall call{object, q.owner, std::move(q.args), &m_bus, q.arrival};
-        CBusyScope busy;
         CRunningCall running(q.arrival);
-        try {
-            q.method->run(call);
-        } catch (const CException& e) {
-            qWarning("queued automation method %s failed after its reply: %s", q.method->name, e.what());
-        }
+        RunAnswered(*q.method, call, "queued automation method");
     }
     m_bRunningQueue = false;
 }
