@@ -654,6 +654,12 @@ void COleDispatchDriver::ReleaseDispatch() {
     }
 }
 
+QDBusMessage COleDispatchDriver::InvokeMessage(int dispid, bool propertyGet, const QVariantList& args) const {
+    QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, kInterface, "Invoke");
+    call.setArguments({QVariant(dispid), QVariant(propertyGet), QVariant(args)});
+    return call;
+}
+
 QVariant COleDispatchDriver::InvokeHelper(int dispid, bool propertyGet, const QVariantList& args) {
     std::string error;
     QVariant result = Call(dispid, propertyGet, args, m_timeoutMs, &error);
@@ -678,9 +684,7 @@ QVariant COleDispatchDriver::Call(int dispid, bool propertyGet, const QVariantLi
         *error = "no dispatch interface attached";
         return {};
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, kInterface, "Invoke");
-    call.setArguments({QVariant(dispid), QVariant(propertyGet), QVariant(args)});
-    QDBusPendingCall pending = m_bus.asyncCall(call, timeoutMs);
+    QDBusPendingCall pending = m_bus.asyncCall(InvokeMessage(dispid, propertyGet, args), timeoutMs);
     if (!pending.isFinished() && !Wait(pending)) {
         *error = "the call was given up: the controller is busy";
         return {};
@@ -745,9 +749,8 @@ bool COleDispatchDriver::BeginInvoke(int dispid, bool propertyGet, const QVarian
                                      std::function<void(bool, const QVariant&)> done) {
     if (!m_attached)
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, kInterface, "Invoke");
-    call.setArguments({QVariant(dispid), QVariant(propertyGet), QVariant(args)});
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, timeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(
+        m_bus.asyncCall(InvokeMessage(dispid, propertyGet, args), timeoutMs), this);
     const int generation = m_nGeneration;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, watcher, generation, done = std::move(done)] {

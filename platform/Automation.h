@@ -216,6 +216,8 @@ signals:
     void Detached();
 
 private:
+    // The Invoke call of the attached peer's dispatch interface.
+    QDBusMessage InvokeMessage(int dispid, bool propertyGet, const QVariantList& args) const;
     // Waits for the call to end; false when the user gave it up.
     bool Wait(const QDBusPendingCall& pending);
     // One call; an empty error means success.
