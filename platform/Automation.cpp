@@ -668,16 +668,6 @@ QVariant COleDispatchDriver::InvokeHelper(int dispid, bool propertyGet, const QV
     return result;
 }
 
-bool COleDispatchDriver::TryInvokeHelper(int dispid, bool propertyGet, const QVariantList& args, int timeoutMs,
-                                         QVariant* result) {
-    std::string error;
-    QVariant value = Call(dispid, propertyGet, args, timeoutMs, &error);
-    if (!error.empty())
-        return false;
-    *result = value;
-    return true;
-}
-
 QVariant COleDispatchDriver::Call(int dispid, bool propertyGet, const QVariantList& args, int timeoutMs,
                                   std::string* error) {
     if (!m_attached) {

@@ -184,9 +184,6 @@ public:
     // Calls the peer; raises COleDispatchException when it fails, fails to answer within the
     // time-out, or is not attached (callers test IsAttached first).
     QVariant InvokeHelper(int dispid, bool propertyGet, const QVariantList& args);
-    // The same without raising: false (and *result untouched) when the call fails or takes longer
-    // than timeoutMs.  For callers that must not stop on a failing peer, such as command-UI updates.
-    bool TryInvokeHelper(int dispid, bool propertyGet, const QVariantList& args, int timeoutMs, QVariant* result);
     // Starts a call without waiting for it: done(ok, value) runs from the event loop when it ends
     // (ok false for a failure or a time-out), unless the driver was released or attached again
     // meanwhile.  False when not attached.
