@@ -142,9 +142,9 @@ private:
     void OwnerLeft(const QString& owner);
     const CDispatchMethod* FindByName(const QString& name) const;
     const CDispatchMethod* FindById(int dispid) const;
-    // False (and the error reply sent) when the method is kept for an attached peer other than the caller.
     // The attached peer when it keeps method m from caller, else empty.
     QString PeerRefusing(const CDispatchMethod& m, const QString& caller) const;
+    // False (and the error reply sent) when the method is kept for an attached peer other than the caller.
     bool AdmitCaller(const QDBusMessage& msg, const CDispatchMethod& m);
     // False (and the error reply sent) when a decoded string argument is longer than kMaxStringBytes.
     bool StringsWithinBounds(const QDBusMessage& msg, const CDispatchMethod& m,
