@@ -23,6 +23,7 @@
 #include "app/TobrinDoc.h"
 #include "foundation/PntCloud.h"
 #include "platform/UiRecorder.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/ScratchEnvironment.h"
 
 #include <QApplication>
@@ -236,12 +237,7 @@ public:
 private:
     CFuzzBus() {
         m_daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (!m_daemon.waitForStarted(5000))
-            return;
-        for (int i = 0; i < 50 && !m_daemon.canReadLine(); ++i)
-            m_daemon.waitForReadyRead(100);
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        m_address = StartBusDaemon(m_daemon);
     }
     QProcess m_daemon;
     QString m_address;

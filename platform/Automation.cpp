@@ -49,15 +49,25 @@ qsizetype Utf8Length(const QString& s, qsizetype bound) {
 quint64 g_arrivals = 0;
 quint64 g_currentArrival = 0;
 
-// Marks the call that runs, for AfxCurrentCallArrival.
+// Marks the call that runs, for AfxCurrentCallArrival; the program is busy while it runs.
 class CRunningCall {
 public:
     explicit CRunningCall(quint64 arrival) : m_previous(g_currentArrival) { g_currentArrival = arrival; }
     ~CRunningCall() { g_currentArrival = m_previous; }
 
 private:
+    CBusyScope m_busy;
     quint64 m_previous;
 };
+
+// Runs a call whose caller already has its answer: a failure can only be logged.
+void RunAnswered(const CDispatchMethod& m, const CDispatchCall& call, const char* what) {
+    try {
+        m.run(call);
+    } catch (const CException& e) {
+        qWarning("%s %s failed after its reply: %s", what, m.name, e.what());
+    }
+}
 
 // Holds back the user's input while an outgoing call waits, so that no command starts inside it,
 // and notes a click or key press.  Open while the busy box itself asks the user.
@@ -550,15 +560,10 @@ void CAutomationServer::Dispatch(const QDBusMessage& msg, int id, Instance& inst
         return;
     }
     CDispatchCall call{inst.object.get(), inst.owner, std::move(args), &m_bus, arrival};
-    CBusyScope busy;
     CRunningCall running(arrival);
     if (m.replyFirst) {
         Reply(msg, m, QVariant(false));
-        try {
-            m.run(call);
-        } catch (const CException& e) {
-            qWarning("automation method %s failed after its reply: %s", m.name, e.what());
-        }
+        RunAnswered(m, call, "automation method");
         return;
     }
     try {
@@ -596,13 +601,8 @@ void CAutomationServer::RunQueue() {
         auto it = m_objects.find(q.id);
         CObject* object = it != m_objects.end() ? it->second.object.get() : (stand_in = m_create()).get();
         CDispatchCall call{object, q.owner, std::move(q.args), &m_bus, q.arrival};
-        CBusyScope busy;
         CRunningCall running(q.arrival);
-        try {
-            q.method->run(call);
-        } catch (const CException& e) {
-            qWarning("queued automation method %s failed after its reply: %s", q.method->name, e.what());
-        }
+        RunAnswered(*q.method, call, "queued automation method");
     }
     m_bRunningQueue = false;
 }
@@ -654,6 +654,12 @@ void COleDispatchDriver::ReleaseDispatch() {
     }
 }
 
+QDBusMessage COleDispatchDriver::InvokeMessage(int dispid, bool propertyGet, const QVariantList& args) const {
+    QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, kInterface, "Invoke");
+    call.setArguments({QVariant(dispid), QVariant(propertyGet), QVariant(args)});
+    return call;
+}
+
 QVariant COleDispatchDriver::InvokeHelper(int dispid, bool propertyGet, const QVariantList& args) {
     std::string error;
     QVariant result = Call(dispid, propertyGet, args, m_timeoutMs, &error);
@@ -662,25 +668,13 @@ QVariant COleDispatchDriver::InvokeHelper(int dispid, bool propertyGet, const QV
     return result;
 }
 
-bool COleDispatchDriver::TryInvokeHelper(int dispid, bool propertyGet, const QVariantList& args, int timeoutMs,
-                                         QVariant* result) {
-    std::string error;
-    QVariant value = Call(dispid, propertyGet, args, timeoutMs, &error);
-    if (!error.empty())
-        return false;
-    *result = value;
-    return true;
-}
-
 QVariant COleDispatchDriver::Call(int dispid, bool propertyGet, const QVariantList& args, int timeoutMs,
                                   std::string* error) {
     if (!m_attached) {
         *error = "no dispatch interface attached";
         return {};
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, kInterface, "Invoke");
-    call.setArguments({QVariant(dispid), QVariant(propertyGet), QVariant(args)});
-    QDBusPendingCall pending = m_bus.asyncCall(call, timeoutMs);
+    QDBusPendingCall pending = m_bus.asyncCall(InvokeMessage(dispid, propertyGet, args), timeoutMs);
     if (!pending.isFinished() && !Wait(pending)) {
         *error = "the call was given up: the controller is busy";
         return {};
@@ -745,9 +739,8 @@ bool COleDispatchDriver::BeginInvoke(int dispid, bool propertyGet, const QVarian
                                      std::function<void(bool, const QVariant&)> done) {
     if (!m_attached)
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, kInterface, "Invoke");
-    call.setArguments({QVariant(dispid), QVariant(propertyGet), QVariant(args)});
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, timeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(
+        m_bus.asyncCall(InvokeMessage(dispid, propertyGet, args), timeoutMs), this);
     const int generation = m_nGeneration;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, watcher, generation, done = std::move(done)] {

@@ -142,9 +142,9 @@ private:
     void OwnerLeft(const QString& owner);
     const CDispatchMethod* FindByName(const QString& name) const;
     const CDispatchMethod* FindById(int dispid) const;
-    // False (and the error reply sent) when the method is kept for an attached peer other than the caller.
     // The attached peer when it keeps method m from caller, else empty.
     QString PeerRefusing(const CDispatchMethod& m, const QString& caller) const;
+    // False (and the error reply sent) when the method is kept for an attached peer other than the caller.
     bool AdmitCaller(const QDBusMessage& msg, const CDispatchMethod& m);
     // False (and the error reply sent) when a decoded string argument is longer than kMaxStringBytes.
     bool StringsWithinBounds(const QDBusMessage& msg, const CDispatchMethod& m,
@@ -184,9 +184,6 @@ public:
     // Calls the peer; raises COleDispatchException when it fails, fails to answer within the
     // time-out, or is not attached (callers test IsAttached first).
     QVariant InvokeHelper(int dispid, bool propertyGet, const QVariantList& args);
-    // The same without raising: false (and *result untouched) when the call fails or takes longer
-    // than timeoutMs.  For callers that must not stop on a failing peer, such as command-UI updates.
-    bool TryInvokeHelper(int dispid, bool propertyGet, const QVariantList& args, int timeoutMs, QVariant* result);
     // Starts a call without waiting for it: done(ok, value) runs from the event loop when it ends
     // (ok false for a failure or a time-out), unless the driver was released or attached again
     // meanwhile.  False when not attached.
@@ -216,6 +213,8 @@ signals:
     void Detached();
 
 private:
+    // The Invoke call of the attached peer's dispatch interface.
+    QDBusMessage InvokeMessage(int dispid, bool propertyGet, const QVariantList& args) const;
     // Waits for the call to end; false when the user gave it up.
     bool Wait(const QDBusPendingCall& pending);
     // One call; an empty error means success.

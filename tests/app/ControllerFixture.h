@@ -41,11 +41,11 @@ protected:
         controller.reset();
         AppTest::TearDown();
     }
-    // Waits, serving events, until the condition holds or 3 s pass.
-    static bool WaitFor(const std::function<bool()>& done) {
+    // Waits, serving events, until the condition holds or limitMs pass.
+    static bool WaitFor(const std::function<bool()>& done, int limitMs = 3000) {
         QElapsedTimer t;
         t.start();
-        while (!done() && t.elapsed() < 3000)
+        while (!done() && t.elapsed() < limitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     }

@@ -7,7 +7,6 @@
 #include "foundation/PntCloud.h"
 #include "platform/Message.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -337,18 +336,11 @@ namespace {
 
 TEST_F(DataPortTest, ScanAvailabilityIsKeptAndAskedAgainWithoutWaiting) {
     constexpr int kScanAvailable = 0x68030003;
-    auto waitLong = [](const std::function<bool()>& done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 15000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    };
     auto available = [] { return theController.QueryScanAvailable() == TRUE; };
     controller->Answer(kScanAvailable, true);
     // The first question is only sent: there is no answer yet, and nothing waits for one.
     EXPECT_FALSE(theController.QueryScanAvailable());
-    EXPECT_TRUE(waitLong(available));
+    EXPECT_TRUE(WaitFor(available, 15000));
     // The answer is kept: a burst of updates asks the controller at most once more.
     const int asked = theController.ScanQueryCount();
     for (int i = 0; i < 200; ++i)
@@ -356,16 +348,16 @@ TEST_F(DataPortTest, ScanAvailabilityIsKeptAndAskedAgainWithoutWaiting) {
     EXPECT_LE(theController.ScanQueryCount() - asked, 1);
     // A failing controller is asked again after a while and disables the scans, without a message.
     controller->Fail(kScanAvailable);
-    EXPECT_TRUE(waitLong([&] { return !available(); }));
+    EXPECT_TRUE(WaitFor([&] { return !available(); }, 15000));
     controller->Restore(kScanAvailable);
-    EXPECT_TRUE(waitLong(available));
+    EXPECT_TRUE(WaitFor(available, 15000));
     // Nothing is kept across a detach or a new attach.
     theController.ReleaseDispatch();
     EXPECT_FALSE(theController.QueryScanAvailable());
     ASSERT_EQ(controller->Port("Initialize", {QVariant::fromValue(QDBusObjectPath("/Controller"))}).type(),
               QDBusMessage::ReplyMessage);
     EXPECT_FALSE(theController.QueryScanAvailable());
-    EXPECT_TRUE(waitLong(available));
+    EXPECT_TRUE(WaitFor(available, 15000));
     // A controller that never answers holds no update: one question stays open, none piles up.
     controller->Silence(kScanAvailable);
     theController.ReleaseDispatch();

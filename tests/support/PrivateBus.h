@@ -8,6 +8,16 @@
 
 #include <memory>
 
+// Starts a session bus daemon in `daemon`; the address it prints, empty when it does not start.
+inline QString StartBusDaemon(QProcess& daemon) {
+    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    if (!daemon.waitForStarted(5000))
+        return {};
+    for (int i = 0; i < 50 && !daemon.canReadLine(); ++i)
+        daemon.waitForReadyRead(100);
+    return QString::fromUtf8(daemon.readLine()).trimmed();
+}
+
 class PrivateBus {
 public:
     static PrivateBus& Instance() {
@@ -23,12 +33,7 @@ public:
 private:
     PrivateBus() {
         m_daemon = std::make_unique<QProcess>();
-        m_daemon->start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (!m_daemon->waitForStarted(5000))
-            return;
-        for (int i = 0; i < 50 && !m_daemon->canReadLine(); ++i)
-            m_daemon->waitForReadyRead(100);
-        m_address = QString::fromUtf8(m_daemon->readLine()).trimmed();
+        m_address = StartBusDaemon(*m_daemon);
     }
     ~PrivateBus() {
         if (m_daemon) {
