@@ -2,7 +2,7 @@
 // picture on one page scaled to the page (read back from a printer whose page is a QImage), prints
 // into a PDF file with and without the print dialog, a cancelled dialog and a printer that cannot
 // start, pages of odd sizes, print set-up, and the preview with the main frame's bars around it.
-#include "AppFixture.h"
+#include "ViewClickFixture.h"
 
 #include "app/CommandIds.h"
 #include "app/PickMarker.h"
@@ -30,8 +30,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr int kWidth = 800, kHeight = 600;
 
 // The print engine of a page that is a QImage: it reports the image's size at 600 dpi.
 class CImagePrintEngine : public QPrintEngine {
@@ -126,28 +124,19 @@ std::string FileStart(const std::string& path, size_t n) {
     return s;
 }
 
-class GraphicsViewPrintTest : public AppTest {
+// The running program with its view of 800 x 600 (ViewClickTest), printing through a recorder.
+class GraphicsViewPrintTest : public ViewClickTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
         m_pdf = ScratchPath("page.pdf");
         m_print = std::make_unique<CPrintRecorder>(m_pdf.c_str());
-        ASSERT_TRUE(Start());
-        DeliverPosted();
-        QApplication::processEvents();
-        m_doc = GetActiveDoc();
-        ASSERT_NE(m_doc, nullptr);
-        m_view = GetActiveGraphicsView();
-        ASSERT_NE(m_view, nullptr);
-        m_view->parentWidget()->resize(kWidth, kHeight);
-        QApplication::processEvents();
-        ASSERT_EQ(m_view->m_nClientWidth, kWidth);
+        ASSERT_NO_FATAL_FAILURE(ViewClickTest::SetUp());
         ASSERT_EQ(m_view->m_nClientHeight, kHeight);
         m_frame = GetMainFrame();
         ASSERT_NE(m_frame, nullptr);
     }
     void TearDown() override {
-        AppTest::TearDown();
+        ViewClickTest::TearDown();
         m_print.reset();
     }
     // The top view at scale 1 with the pivot (world origin) at the client centre.
@@ -168,15 +157,11 @@ protected:
         return printer.Page();
     }
     CLine* AddLine(const CPosition& a, const CPosition& b, int colour = PAL_RED) {
-        auto* line = new CLine(a, b);
-        m_doc->AddEntityWithAttributes(line, colour, 0);
-        return line;
+        return Add(new CLine(a, b), colour);
     }
 
     std::string m_pdf;
     std::unique_ptr<CPrintRecorder> m_print;
-    CTobrinDoc* m_doc = nullptr;
-    CGraphicsView* m_view = nullptr;
     CMainFrame* m_frame = nullptr;
 };
 
