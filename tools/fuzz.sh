@@ -12,7 +12,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 entries=("$@")
-[ ${#entries[@]} -eq 0 ] && entries=(pointfile archive document entityfile clip export dataport)
+# By default every entry: each fuzz/fuzz_<entry>.cpp.
+if [ ${#entries[@]} -eq 0 ]; then
+    for f in "$top"/fuzz/fuzz_*.cpp; do f=${f##*/fuzz_}; entries+=("${f%.cpp}"); done
+fi
 build="$top/build-fuzz"
 
 cmake -S "$top" -B "$build" -G Ninja -DVARLIX_FUZZ=ON -DVARLIX_BENCH=OFF \

@@ -11,6 +11,7 @@
 #include "geometry/Ellipse.h"
 #include "geometry/Line.h"
 #include "geometry/NurbsCurve.h"
+#include "support/NurbsCurves.h"
 
 #include <gtest/gtest.h>
 
@@ -33,25 +34,7 @@ inline void ExpectNear(const CPosition& a, const CPosition& b, double tol) {
     EXPECT_NEAR(a.Z(), b.Z(), tol);
 }
 
-// A curve of degree p with the given knots, points and weights (rational when weights are given).
-inline std::unique_ptr<CNurbsCurve> MakeNurbs(int p, const std::vector<double>& knots,
-                                              const std::vector<std::array<double, 3>>& pts,
-                                              const std::vector<double>& w = {}) {
-    const int n = static_cast<int>(pts.size());
-    NurbsCurveData* r = nurbs_curve_new(p, n);
-    for (int i = 0; i < n + p + 1; ++i)
-        r->knots[i] = knots[i];
-    for (int i = 0; i < n; ++i) {
-        r->x[i] = pts[i][0];
-        r->y[i] = pts[i][1];
-        r->z[i] = pts[i][2];
-        r->w[i] = w.empty() ? 1.0 : w[i];
-    }
-    r->rational = w.empty() ? 0 : 1;
-    r->t0 = knots[p];
-    r->t1 = knots[n];
-    return std::make_unique<CNurbsCurve>(r, 0);
-}
+using varlix_test::MakeNurbs;
 
 // The circle of radius r about (cx, cy, z) from angle 0 counter-clockwise over `quarters` quarter
 // turns (1 to 4), as a rational quadratic with one span per quarter: parameter range [0, quarters].

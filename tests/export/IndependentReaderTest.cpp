@@ -7,6 +7,7 @@
 #include "export/IgesWriter.h"
 #include "export/StepWriter.h"
 #include "platform/UiRecorder.h"
+#include "support/NurbsCurves.h"
 
 #include <gtest/gtest.h>
 
@@ -43,23 +44,10 @@ struct ReaderDocument {
     // weights; placed.
     void AddSpline(int p, std::vector<std::array<double, 3>> points, std::vector<double> knots,
                    std::vector<double> weights, const CTransf& placement, int prop4, int layer, int colour) {
-        const int n = static_cast<int>(points.size());
-        NurbsCurveData* r = nurbs_curve_new(p, n);
-        ASSERT_NE(r, nullptr);
-        ASSERT_EQ(knots.size(), static_cast<size_t>(n + p + 1));
-        for (int i = 0; i < n + p + 1; ++i)
-            r->knots[i] = knots[i];
-        for (int i = 0; i < n; ++i) {
-            r->x[i] = points[i][0];
-            r->y[i] = points[i][1];
-            r->z[i] = points[i][2];
-            r->w[i] = weights.empty() ? 1.0 : weights[i];
-        }
-        r->rational = weights.empty() ? 0 : 1;
-        r->t0 = knots[p];
-        r->t1 = knots[n];
-        r->prop4 = prop4;
-        auto c = std::make_unique<CNurbsCurve>(r, 0);
+        ASSERT_EQ(knots.size(), points.size() + p + 1);
+        auto c = MakeNurbs(p, knots, points, weights);
+        ASSERT_NE(c, nullptr);
+        c->GetData()->prop4 = prop4;
         c->GetPlacement() = placement;
         Add(std::move(c), layer, colour);
     }

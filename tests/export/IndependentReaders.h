@@ -126,11 +126,6 @@ inline void ExpectNear(double got, double want, const std::string& what) {
     EXPECT_NEAR(got, want, kTol) << what;
 }
 
-// The counter-clockwise run of an arc or elliptic arc, as the formats write it.
-inline void Run(double start, double sweep, double& from, double& to) {
-    CounterClockwise(start, sweep, from, to);
-}
-
 inline CVector Column(const CTransf& t, int i) {
     return AppliedRotation(t).GetColumn(i);
 }
@@ -160,7 +155,7 @@ inline void ExpectOcctCurve(DumpReader& d, CEntity* e, double k) {
             ExpectNear(CVector::DotProduct(mid - centre, Column(a->GetPlacement(), 2)), 0.0, Name(a));
         } else {
             double from, to;
-            Run(a->GetStartAngle(), a->GetSweepAngle(), from, to);
+            CounterClockwise(a->GetStartAngle(), a->GetSweepAngle(), from, to);
             ExpectNear(start, V(a->PointAt(from)) * k, Name(a) + " start");
             ExpectNear(mid, V(a->PointAt((from + to) / 2)) * k, Name(a) + " middle");
             ExpectNear(end, V(a->PointAt(to)) * k, Name(a) + " end");
@@ -176,7 +171,7 @@ inline void ExpectOcctCurve(DumpReader& d, CEntity* e, double k) {
         ExpectNear(c[9], el->GetRadius() * k, Name(el) + " a");
         ExpectNear(c[10], el->GetMinorRadius() * k, Name(el) + " b");
         double from, to;
-        Run(el->GetStartAngle(1, 0), el->GetSweepParameter(), from, to);
+        CounterClockwise(el->GetStartAngle(1, 0), el->GetSweepParameter(), from, to);
         if (std::fabs(el->GetSweepParameter()) >= CEllipse::kFullSweep) {
             ExpectNear(start, end, Name(el) + " closed");
         } else {
@@ -305,7 +300,7 @@ inline void ExpectDxfReadsBack(const std::string& path, const CObList& list) {
             ExpectNear(d.Numbers("radius").at(0), a->GetRadius(), Name(a) + " radius");
             if (!whole) {
                 double from, to;
-                Run(a->GetStartAngle(), a->GetSweepAngle(), from, to);
+                CounterClockwise(a->GetStartAngle(), a->GetSweepAngle(), from, to);
                 ExpectNear(d.Xyz("start"), V(a->PointAt(from)), Name(a) + " start");
                 ExpectNear(d.Xyz("mid"), V(a->PointAt((from + to) / 2)), Name(a) + " middle");
                 ExpectNear(d.Xyz("end"), V(a->PointAt(to)), Name(a) + " end");
@@ -318,7 +313,7 @@ inline void ExpectDxfReadsBack(const std::string& path, const CObList& list) {
             ExpectNear(d.Numbers("ratio").at(0), el->GetMinorRadius() / el->GetRadius(), Name(el) + " ratio");
             d.Take("params");
             double from, to;
-            Run(el->GetStartAngle(1, 0), el->GetSweepParameter(), from, to);
+            CounterClockwise(el->GetStartAngle(1, 0), el->GetSweepParameter(), from, to);
             const CVector start = d.Xyz("start"), mid = d.Xyz("mid"), end = d.Xyz("end");
             if (std::fabs(el->GetSweepParameter()) >= CEllipse::kFullSweep) {
                 ExpectNear(start, end, Name(el) + " closed");

@@ -8,6 +8,7 @@
 #include "geometry/SamplePoint.h"
 #include "platform/ObList.h"
 #include "support/ArchiveBytes.h"
+#include "support/NurbsCurves.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +26,7 @@ using namespace varlix_test;
 // A curve of degree p with the given knots, points and weights (rational when weights are given).
 CNurbsCurve* Make(int p, const std::vector<double>& knots, const std::vector<std::array<double, 3>>& pts,
                   const std::vector<double>& w = {}) {
-    const int n = static_cast<int>(pts.size());
-    NurbsCurveData* r = nurbs_curve_new(p, n);
-    for (int i = 0; i < n + p + 1; ++i)
-        r->knots[i] = knots[i];
-    for (int i = 0; i < n; ++i) {
-        r->x[i] = pts[i][0];
-        r->y[i] = pts[i][1];
-        r->z[i] = pts[i][2];
-        r->w[i] = w.empty() ? 1.0 : w[i];
-    }
-    r->rational = w.empty() ? 0 : 1;
-    r->t0 = knots[p];
-    r->t1 = knots[n];
-    return new CNurbsCurve(r, 0);
+    return MakeNurbs(p, knots, pts, w).release();
 }
 
 TEST(NurbsCurveEvaluation, PolylineAndQuarterCircle) {
