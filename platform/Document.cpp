@@ -114,10 +114,7 @@ CDocument::~CDocument() {
 
 void CDocument::SetTitle(const char* lpszTitle) {
     m_strTitle = lpszTitle;
-    POSITION pos = GetFirstViewPosition();
-    while (pos)
-        if (CFrameWnd* pFrame = GetNextView(pos)->GetParentFrame())
-            pFrame->OnUpdateFrameTitle(TRUE);
+    UpdateFrameCounts();
     if (CWinApp* pApp = AfxGetApp())
         if (auto* pMain = dynamic_cast<CFrameWnd*>(pApp->m_pMainWnd))
             pMain->OnUpdateFrameTitle(TRUE);
@@ -154,8 +151,18 @@ CView* CDocument::GetNextView(POSITION& rPosition) const {
 }
 
 void CDocument::OnChangedViewList() {
-    if (m_bAutoDelete && m_viewList.IsEmpty())
+    if (m_bAutoDelete && m_viewList.IsEmpty()) {
         OnCloseDocument();
+        return;
+    }
+    UpdateFrameCounts();
+}
+
+void CDocument::UpdateFrameCounts() {
+    POSITION pos = GetFirstViewPosition();
+    while (pos)
+        if (CFrameWnd* pFrame = GetNextView(pos)->GetParentFrame())
+            pFrame->OnUpdateFrameTitle(TRUE);
 }
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {

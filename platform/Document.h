@@ -57,8 +57,12 @@ public:
     // FALSE when the frame is the document's last and SaveModified refused.
     virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
     virtual void PreCloseFrame(CFrameWnd* pFrame);
-    // Called when a view came or went; a document without views closes itself.
+    // Called when a view came or went; a document without views closes itself, the frames of one
+    // with views are numbered anew.
     virtual void OnChangedViewList();
+    // Sets every frame's caption from the title, numbering the frames when there are several
+    // ("Varlix1:2").
+    void UpdateFrameCounts();
     virtual void ReportSaveLoadException(const char* lpszPathName, const CException* e, BOOL bSaving,
                                          UINT nIDPDefault);
     // Saves to the path (the Save As dialog when none); bReplace makes it the document's path.

@@ -410,8 +410,6 @@ void CMDIFrameWnd::UpdateWindowList(CMenu* pWindowMenu) {
     pWindowMenu->AppendMenu(MF_SEPARATOR);
     // The active child's check comes from the items' update handler (OnUpdateWindowChild).
     for (size_t i = 0; i < count; ++i) {
-        // The caption as it stands now: a document's frames are numbered once it has several.
-        children[i]->OnUpdateFrameTitle(TRUE);
         const CString text = ChildItemText(i + 1, children[i]->GetWindowText());
         pWindowMenu->AppendMenu(MF_STRING, AFX_IDM_FIRST_MDICHILD + static_cast<UINT>(i), text);
     }

@@ -172,11 +172,13 @@ TEST_F(DocumentTest, ClosingTheLastFrameOfAModifiedDocumentAsksAndClosesTheDocum
     m_main->OnWindowNew(); // a second frame of the same document
     ASSERT_EQ(doc->GetViewCount(), 2);
     EXPECT_EQ(FrameOf(doc, 1)->GetWindowText(), "Test1:2");
+    EXPECT_EQ(FrameOf(doc, 0)->GetWindowText(), "Test1:1"); // the first frame is numbered too
     doc->SetModifiedFlag();
 
     FrameOf(doc, 1)->OnClose(); // another frame still shows it: no question
     EXPECT_TRUE(m_ui->Events().empty());
     EXPECT_EQ(doc->GetViewCount(), 1);
+    EXPECT_EQ(FrameOf(doc, 0)->GetWindowText(), "Test1"); // alone again: no number
 
     m_ui->AnswerMessageBox(IDCANCEL);
     FrameOf(doc, 0)->OnClose();
