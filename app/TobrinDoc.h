@@ -265,6 +265,8 @@ public:
     void OnUpdateConstructPointKind(CCmdUI* pCmdUI);
     void OnUpdatePointSource(CCmdUI* pCmdUI);
     void OnUpdatePlaneFromEntities(CCmdUI* pCmdUI);
+    void OnUpdateSketch(CCmdUI* pCmdUI);
+    void OnUpdateIntersect(CCmdUI* pCmdUI);
 
     // The menu commands that start no command mode, and their update rules (TobrinDocMenu.cpp).
     void OnExportIges();

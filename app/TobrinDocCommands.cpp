@@ -118,29 +118,7 @@ bool SaveLocked() {
     return !pApp || pApp->m_bSaveLocked;
 }
 
-// The sketch items and Intersection Point are always enabled, as the other Construct items are, and
-// checked while their mode runs: a sketch item while its draw kind is the one being drawn.
-void UpdateSketchItem(CTobrinDoc& doc, CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(CommandMode == MODE_SKETCH && doc.m_nDrawKind == Lookup(kDrawKinds, pCmdUI->m_nID) ? 1
-                                                                                                        : 0);
-}
-void UpdateIntersectItem(CTobrinDoc&, CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(CommandMode == MODE_INTERSECT ? 1 : 0);
-}
-
-// A map entry for an update rule kept beside the map rather than in the document's class.
-AFX_MSGMAP_ENTRY DocumentUpdate(UINT nID, void (*pfnUpdate)(CTobrinDoc&, CCmdUI*)) {
-    return afx_map::CommandEntry(CN_UPDATE_COMMAND_UI, nID, nID,
-                                 [pfnUpdate](CCmdTarget* t, UINT, void* pExtra) {
-                                     auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
-                                     pCmdUI->m_bContinueRouting = FALSE;
-                                     pfnUpdate(*static_cast<CTobrinDoc*>(t), pCmdUI);
-                                     return pCmdUI->m_bContinueRouting ? FALSE : TRUE;
-                                 });
-}
 } // namespace
-
-#define ON_DOCUMENT_UPDATE(id, pfnUpdate) DocumentUpdate(id, pfnUpdate),
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CTobrinDoc, CDocument)
@@ -237,16 +215,15 @@ BEGIN_MESSAGE_MAP(CTobrinDoc, CDocument)
     ON_UPDATE_COMMAND_UI(ID_ORIENTATION_AXES, &CTobrinDoc::OnUpdateDisplayFlag)
     ON_UPDATE_COMMAND_UI(ID_PART_AXES, &CTobrinDoc::OnUpdateDisplayFlag)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SCALE, &CTobrinDoc::OnUpdateDisplayFlag)
-    ON_DOCUMENT_UPDATE(ID_SKETCH, &UpdateSketchItem)
-    ON_DOCUMENT_UPDATE(ID_SKETCH1, &UpdateSketchItem)
-    ON_DOCUMENT_UPDATE(ID_SKETCH2, &UpdateSketchItem)
-    ON_DOCUMENT_UPDATE(ID_SKETCH3, &UpdateSketchItem)
-    ON_DOCUMENT_UPDATE(ID_SKETCH4, &UpdateSketchItem)
-    ON_DOCUMENT_UPDATE(ID_SKETCH5, &UpdateSketchItem)
-    ON_DOCUMENT_UPDATE(ID_INTERSECT, &UpdateIntersectItem)
+    ON_UPDATE_COMMAND_UI(ID_SKETCH, &CTobrinDoc::OnUpdateSketch)
+    ON_UPDATE_COMMAND_UI(ID_SKETCH1, &CTobrinDoc::OnUpdateSketch)
+    ON_UPDATE_COMMAND_UI(ID_SKETCH2, &CTobrinDoc::OnUpdateSketch)
+    ON_UPDATE_COMMAND_UI(ID_SKETCH3, &CTobrinDoc::OnUpdateSketch)
+    ON_UPDATE_COMMAND_UI(ID_SKETCH4, &CTobrinDoc::OnUpdateSketch)
+    ON_UPDATE_COMMAND_UI(ID_SKETCH5, &CTobrinDoc::OnUpdateSketch)
+    ON_UPDATE_COMMAND_UI(ID_INTERSECT, &CTobrinDoc::OnUpdateIntersect)
 END_MESSAGE_MAP()
 // clang-format on
-#undef ON_DOCUMENT_UPDATE
 
 void CTobrinDoc::DropMeasureCloud() {
     if (!m_pMeasureCloud)
@@ -502,6 +479,16 @@ void CTobrinDoc::OnSketch5() {
 
 void CTobrinDoc::OnIntersect() {
     CommandMode = MODE_INTERSECT;
+}
+
+// The sketch items and Intersection Point are always enabled, as the other Construct items are, and
+// checked while their mode runs: a sketch item while its draw kind is the one being drawn.
+void CTobrinDoc::OnUpdateSketch(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(CommandMode == MODE_SKETCH && m_nDrawKind == Lookup(kDrawKinds, pCmdUI->m_nID) ? 1 : 0);
+}
+
+void CTobrinDoc::OnUpdateIntersect(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(CommandMode == MODE_INTERSECT ? 1 : 0);
 }
 
 void CTobrinDoc::OnUpdateMeasure(CCmdUI* pCmdUI) {
