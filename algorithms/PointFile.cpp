@@ -219,13 +219,7 @@ CPntCloud* MakeCloud(const std::vector<PointSlice>& slices, int count, const std
 } // namespace
 
 int IsBlankLine(const char* line) {
-    size_t n = std::strlen(line);
-    if (n == 1)
-        return 1;
-    for (size_t i = 0; i < n; ++i)
-        if (line[i] != ' ')
-            return 0;
-    return 1;
+    return BlankLine(line) ? 1 : 0;
 }
 
 int IsPointLine(const char* line) {
