@@ -395,8 +395,8 @@ private:
         m_slices.clear();
         m_count = 0;
         // Only the array now being read can hold points of later blocks.
-        for (auto it = m_store.begin(); it != m_store.end() && std::next(it) != m_store.end(); ++it)
-            std::vector<Point>().swap(*it);
+        if (!m_store.empty())
+            m_store.erase(m_store.begin(), std::prev(m_store.end()));
         m_state = State::kNone;
     }
 
