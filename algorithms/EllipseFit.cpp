@@ -415,16 +415,11 @@ int is_ellipse_conic(double A, double B, double C, double D, double E, double F)
 double ellipse_point_dist2(double t) {
     ++g_fitState.evaluations;
     const double a = g_fitState.semiA, b = g_fitState.semiB;
-    const double c = std::cos(t), s = std::sin(t);
-    double qx = a * c, qy = b * s;
     const double r = g_fitState.probeRadius;
-    if (r != 0.0) {
-        const double nx = b * c, ny = a * s, len = std::sqrt(nx * nx + ny * ny);
-        const double k = (g_fitState.probeSide == 1 ? -r : r) / len;
-        qx += k * nx;
-        qy += k * ny;
-    }
-    const double du = g_fitState.pointX - qx, dv = g_fitState.pointY - qy;
+    if (r != 0.0)
+        return offset_point_dist2(a, b, g_fitState.probeSide == 1 ? -r : r, g_fitState.pointX,
+                                  g_fitState.pointY, t);
+    const double du = g_fitState.pointX - a * std::cos(t), dv = g_fitState.pointY - b * std::sin(t);
     return du * du + dv * dv;
 }
 

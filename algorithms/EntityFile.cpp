@@ -581,13 +581,7 @@ void EntityFileCursor::EndRecord(bool complete) {
 }
 
 bool EntityFileCursor::CutShort() const {
-    if (m_keptLengths.empty())
-        return false;
-    for (size_t i = m_pos; i < m_line.size(); ++i)
-        if (m_line[i] != ',' && m_line[i] != ' ' && m_line[i] != '\t' && m_line[i] != '\n' &&
-            m_line[i] != '\r')
-            return true;
-    return false;
+    return !m_keptLengths.empty() && m_line.find_first_not_of(", \t\n\r", m_pos) != std::string::npos;
 }
 
 bool EntityFileCursor::NextRecordStart() {

@@ -219,13 +219,7 @@ CPntCloud* MakeCloud(const std::vector<PointSlice>& slices, int count, const std
 } // namespace
 
 int IsBlankLine(const char* line) {
-    size_t n = std::strlen(line);
-    if (n == 1)
-        return 1;
-    for (size_t i = 0; i < n; ++i)
-        if (line[i] != ' ')
-            return 0;
-    return 1;
+    return BlankLine(line) ? 1 : 0;
 }
 
 int IsPointLine(const char* line) {
@@ -401,8 +395,8 @@ private:
         m_slices.clear();
         m_count = 0;
         // Only the array now being read can hold points of later blocks.
-        for (auto it = m_store.begin(); it != m_store.end() && std::next(it) != m_store.end(); ++it)
-            std::vector<Point>().swap(*it);
+        if (!m_store.empty())
+            m_store.erase(m_store.begin(), std::prev(m_store.end()));
         m_state = State::kNone;
     }
 

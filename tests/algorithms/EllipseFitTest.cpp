@@ -26,20 +26,22 @@ struct Known {
     double cx, cy, theta, a, b;
 };
 
+// The point of the ellipse at parameter t moved by r along its outward normal, in the plane
+// coordinates of the cloud.
+std::array<double, 2> OffsetPoint(const Known& e, double t, double r) {
+    const double c = std::cos(e.theta), s = std::sin(e.theta);
+    const double nu = e.b * std::cos(t), nv = e.a * std::sin(t), len = std::hypot(nu, nv);
+    const double u = e.a * std::cos(t) + r * nu / len, v = e.b * std::sin(t) + r * nv / len;
+    return {e.cx + u * c - v * s, e.cy + u * s + v * c};
+}
+
 // Points of the ellipse (or its offset by r along the outward normal) at n parameters, in the plane
 // coordinates of the cloud.
 std::vector<std::array<double, 2>> OnEllipse(const Known& e, int n, double r, double from = 0.1,
                                              double to = 0.1 + 2 * kPi) {
     std::vector<std::array<double, 2>> pts;
-    const double c = std::cos(e.theta), s = std::sin(e.theta);
-    for (int i = 0; i < n; ++i) {
-        const double t = from + (to - from) * i / n;
-        double u = e.a * std::cos(t), v = e.b * std::sin(t);
-        const double nu = e.b * std::cos(t), nv = e.a * std::sin(t), len = std::hypot(nu, nv);
-        u += r * nu / len;
-        v += r * nv / len;
-        pts.push_back({e.cx + u * c - v * s, e.cy + u * s + v * c});
-    }
+    for (int i = 0; i < n; ++i)
+        pts.push_back(OffsetPoint(e, from + (to - from) * i / n, r));
     return pts;
 }
 
@@ -282,14 +284,11 @@ struct PlanePoints {
 
 PlanePoints Probed(const Known& e, int n, double offset, double noise) {
     PlanePoints pts;
-    const double c = std::cos(e.theta), s = std::sin(e.theta);
     for (int i = 0; i < n; ++i) {
-        const double t = 0.1 + 2 * kPi * i / n;
-        const double nu = e.b * std::cos(t), nv = e.a * std::sin(t), len = std::hypot(nu, nv);
-        const double r = offset + noise * std::sin(7.1 * i);
-        const double u = e.a * std::cos(t) + r * nu / len, v = e.b * std::sin(t) + r * nv / len;
-        pts.x.push_back(e.cx + u * c - v * s);
-        pts.y.push_back(e.cy + u * s + v * c);
+        const std::array<double, 2> p =
+            OffsetPoint(e, 0.1 + 2 * kPi * i / n, offset + noise * std::sin(7.1 * i));
+        pts.x.push_back(p[0]);
+        pts.y.push_back(p[1]);
     }
     return pts;
 }
