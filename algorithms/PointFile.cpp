@@ -13,9 +13,8 @@
 
 #include "foundation/PntCloud.h"
 #include "platform/ObList.h"
+#include "platform/ParallelRanges.h"
 #include "platform/String.h"
-
-#include <pthread.h>
 
 #include <algorithm>
 #include <cctype>
@@ -29,7 +28,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -307,11 +305,6 @@ struct LineRange {
     }
 };
 
-void* ScanRange(void* range) {
-    static_cast<LineRange*>(range)->Scan();
-    return nullptr;
-}
-
 // The block rules over the records of the file's lines, in order.
 class BlockBuilder {
 public:
@@ -418,11 +411,10 @@ private:
 constexpr size_t kSegmentBytes = size_t{8} << 20;
 constexpr size_t kFirstBuffer = size_t{64} << 10;
 constexpr size_t kRangeBytes = size_t{64} << 10;
-constexpr int kMaxRanges = 16;
 
 void ReadSegment(const char* begin, const char* end, BlockBuilder& blocks) {
-    const int cores = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxRanges);
-    const int count = std::clamp(static_cast<int>(static_cast<size_t>(end - begin) / kRangeBytes), 1, cores);
+    // Parsing is bound by the cores, not the memory: a range for every core.
+    const int count = CountRanges(static_cast<size_t>(end - begin), kRangeBytes, kMaxRanges);
     LineRange ranges[kMaxRanges];
     // Ranges end after a LF, where a line always starts.
     const char* from = begin;
@@ -439,18 +431,14 @@ void ReadSegment(const char* begin, const char* end, BlockBuilder& blocks) {
         ++used;
         from = to;
     }
-    pthread_t threads[kMaxRanges];
-    bool started[kMaxRanges] = {};
-    for (int k = 1; k < used; ++k)
-        started[k] = pthread_create(&threads[k], nullptr, &ScanRange, &ranges[k]) == 0;
-    if (used > 0)
-        ranges[0].Scan();
-    for (int k = 1; k < used; ++k) {
-        if (started[k])
-            pthread_join(threads[k], nullptr);
-        else
-            ranges[k].Scan();
-    }
+    // Each range of lines on a thread of its own: used is at most the ranges the cores take.
+    RunInRanges(
+        static_cast<size_t>(used), 1,
+        [&](size_t first, size_t last) {
+            for (size_t k = first; k < last; ++k)
+                ranges[k].Scan();
+        },
+        kMaxRanges);
     for (int k = 0; k < used; ++k)
         blocks.Feed(ranges[k]);
 }

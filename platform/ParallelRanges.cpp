@@ -19,19 +19,21 @@ void* RunRange(void* range) {
 }
 } // namespace
 
-int CountRanges(size_t count, size_t grain) {
+int CountRanges(size_t count, size_t grain, int most) {
     const size_t byGrain = grain > 0 ? count / grain : count;
     if (byGrain < 2)
         return 1;
     // Asked once: the count may come from reading the system's files, and small loads run often.
     static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<int>(std::clamp<size_t>(std::min(byGrain, cores), 1, kMaxRanges));
+    const size_t cap = static_cast<size_t>(std::clamp(most, 1, kMaxRanges));
+    return static_cast<int>(std::clamp<size_t>(std::min(byGrain, cores), 1, cap));
 }
 
-void RunInRanges(size_t count, size_t grain, const std::function<void(size_t begin, size_t end)>& fn) {
+void RunInRanges(size_t count, size_t grain, const std::function<void(size_t begin, size_t end)>& fn,
+                 int most) {
     if (count == 0)
         return;
-    const size_t ranges = static_cast<size_t>(CountRanges(count, grain));
+    const size_t ranges = static_cast<size_t>(CountRanges(count, grain, most));
     Range range[kMaxRanges];
     for (size_t k = 0; k < ranges; ++k) {
         // Sizes differ by at most one item.

@@ -59,7 +59,10 @@ TEST(ParallelRanges, LargeRunsUseSeveralThreadsSmallOnesOnlyTheCaller) {
     EXPECT_EQ(CountRanges(1999, 1000), 1);
     EXPECT_EQ(CountRanges(2000, 1000), 2);
     EXPECT_EQ(CountRanges(size_t{1} << 40, 1),
+              std::min<int>(kMemoryBoundRanges, std::thread::hardware_concurrency()));
+    EXPECT_EQ(CountRanges(size_t{1} << 40, 1, kMaxRanges),
               std::min<int>(kMaxRanges, std::thread::hardware_concurrency()));
+    EXPECT_EQ(CountRanges(size_t{1} << 40, 1, 2), 2);
 
     std::mutex lock;
     std::vector<std::thread::id> ids;
